@@ -1,0 +1,98 @@
+// The game model: board, dice, players and the event queue that drives every
+// timed change. Pure C++; the rest of the program reads these fields directly.
+#pragma once
+
+#include <vector>
+
+enum CellState {
+    FREE,
+    OCCUPIED,
+    SLIDING_OUT,
+    SLIDING_IN,
+    ROLLING_OUT,
+    ROLLING_IN,
+    SINKING,
+    RISING
+};
+
+enum Direction { UP, DOWN, LEFT, RIGHT, NONE };
+
+enum EventKind {
+    ROLL,
+    SLIDE,
+    CHANGE_STATE,
+    CHECK_MATCH,
+    CHECK_ONES,
+    RISE,
+    SINK,
+    CANCEL_SINK,
+    TAKE_RISE,
+    SMASH,
+    ARRIVE,
+    WALK,
+    CARRY_SLIDE,
+    RIDE_ROLL,
+    CARRY_ROLL,
+    GAME_OVER,
+    RISE_START,
+    SLIDE_START,
+    LANDED
+};
+
+struct Cell {
+    int state;        // a CellState
+    int orientation;  // 0..23; the top shows orientation / 4 + 1 pips
+    bool visited;     // flood-fill mark of the match test
+    float height;     // body height while sinking or rising, 0..1
+    int chain;        // chain value of a sinking die
+};
+
+struct Player {
+    int x;
+    int y;
+    int score;
+    int reserved;
+    bool ready;    // at rest on its cell and free to start a move
+    int command;   // a Direction, rewritten by the input every frame
+    int facing;    // the last command other than NONE
+    bool smashed;  // a die came down on the player at ground level
+};
+
+struct Event {
+    int kind;  // an EventKind
+    int due;   // game time in ms when it fires; 0 means the next update
+    int x;
+    int y;
+    int a;
+    int b;
+};
+
+struct CellPos {
+    int x;
+    int y;
+};
+
+struct Game {
+    bool gameOver;
+    int reserved;
+    int boardSize;
+    int playerCount;
+    Cell** board;  // board[x][y]
+    Player* players;
+    int now;  // game clock in ms
+    int rollTable[24][4];
+    std::vector<Event> events;
+    std::vector<CellPos> cellList;
+
+    Game(int reserved, int boardSize, int playerCount);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    bool CanMove(int player, int direction);
+    void TryMove(int player);
+    void CheckOnes(int x, int y, int player);
+    void CheckMatch(int x, int y, int player);
+    void FloodFill(int x, int y, int state);
+    void Update(unsigned int elapsed);
+};
