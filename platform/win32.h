@@ -1,8 +1,32 @@
 // Win32 subset over SDL2: the types, constants and calls the game's shell uses.
 //
-// Implements: (the window helper fills in this list)
-// Leaves out: (the window helper fills in this list)
-// Differs:    (the window helper fills in this list)
+// Implements: window classes (RegisterClassExA, UnregisterClassA), one kind of
+//   top-level window (CreateWindowExA, ShowWindow, UpdateWindow, GetClientRect,
+//   GetDesktopWindow), the message queue (PeekMessageA, TranslateMessage,
+//   DispatchMessageA, DefWindowProcA, PostQuitMessage) with key, size and close
+//   messages, LoadCursorA for the arrow, MessageBoxA with an OK button,
+//   AllocConsole, timeGetTime, GetLastError/SetLastError, and the WinMain entry.
+// Leaves out: GetMessage, SendMessage, PostMessage, DestroyWindow (only the
+//   close request destroys a window), child windows and menus, painting
+//   (WM_PAINT), WM_CREATE/WM_NCCREATE, WM_CHAR, mouse messages, message filters
+//   (PeekMessageA's window and range must be null and 0), icons, brushes,
+//   resources other than the arrow cursor, GetStdHandle.
+// Differs: every window is an overlapped, resizable SDL window with an OpenGL
+//   surface, whatever its style; class styles are accepted and ignored;
+//   WNDCLASSEX::cbSize is sizeof(WNDCLASSEX) of this build (80 on 64-bit);
+//   CreateWindowExA sends WM_SIZE with the client size before it returns, and
+//   the outer size is met once the window is first shown and its frame is known;
+//   key messages carry the repeat count 1 and the flag bits 29 to 31 in lParam
+//   but no scan code or extended-key bit, and MSG::pt stays 0; SDL's close request arrives as
+//   WM_CLOSE, and Ctrl+C in the terminal ends the process at once, as in a
+//   Windows console; without a display CreateWindowExA fails with
+//   ERROR_DEVICE_NOT_AVAILABLE instead of running invisibly (SDL's offscreen
+//   driver only when SDL_VIDEODRIVER asks for it); MessageBoxA always writes
+//   caption and text to standard error too and shows no box on an invisible
+//   driver; AllocConsole does nothing, since the process already has its
+//   terminal, and the shell makes stdout and stdin unbuffered itself instead of
+//   reopening them through GetStdHandle, _open_osfhandle and _fdopen; handles
+//   are small numbers, not pointers to anything.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +44,7 @@ typedef intptr_t LPARAM;
 typedef void* LPVOID;
 typedef const char* LPCSTR;
 typedef char* LPSTR;
+typedef WORD ATOM;
 
 #define TRUE 1
 #define FALSE 0
@@ -32,9 +57,160 @@ typedef char* LPSTR;
 // Opaque handles: distinct pointer types, as with STRICT on Windows.
 struct HWND__;
 struct HINSTANCE__;
+struct HICON__;
+struct HBRUSH__;
+struct HMENU__;
 typedef HWND__* HWND;
 typedef HINSTANCE__* HINSTANCE;
+typedef HICON__* HICON;
+typedef HICON HCURSOR;
+typedef HBRUSH__* HBRUSH;
+typedef HMENU__* HMENU;
 
+typedef LRESULT (*WNDPROC)(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+struct WNDCLASSEXA {
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+    HICON hIconSm;
+};
+typedef WNDCLASSEXA WNDCLASSEX;
+
+#define MAKEINTRESOURCEA(id) (reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<WORD>(id))))
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_QUIT = 0x0012;
+inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_KEYUP = 0x0101;
+inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
+inline constexpr UINT WM_SYSKEYUP = 0x0105;
+
+// WM_SIZE wParam.
+inline constexpr WPARAM SIZE_RESTORED = 0;
+inline constexpr WPARAM SIZE_MINIMIZED = 1;
+inline constexpr WPARAM SIZE_MAXIMIZED = 2;
+
+inline constexpr UINT CS_CLASSDC = 0x0040;
+inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+inline constexpr int SW_SHOWDEFAULT = 10;
+inline constexpr UINT PM_REMOVE = 0x0001;
+inline constexpr UINT MB_OK = 0x0000;
+inline constexpr int IDOK = 1;
+
+// Virtual-key codes. Letters and digits are their upper-case ASCII codes.
+inline constexpr WPARAM VK_BACK = 0x08;
+inline constexpr WPARAM VK_TAB = 0x09;
+inline constexpr WPARAM VK_RETURN = 0x0D;
+inline constexpr WPARAM VK_SHIFT = 0x10;
+inline constexpr WPARAM VK_CONTROL = 0x11;
+inline constexpr WPARAM VK_MENU = 0x12;
+inline constexpr WPARAM VK_PAUSE = 0x13;
+inline constexpr WPARAM VK_CAPITAL = 0x14;
+inline constexpr WPARAM VK_ESCAPE = 0x1B;
+inline constexpr WPARAM VK_SPACE = 0x20;
+inline constexpr WPARAM VK_PRIOR = 0x21;
+inline constexpr WPARAM VK_NEXT = 0x22;
+inline constexpr WPARAM VK_END = 0x23;
+inline constexpr WPARAM VK_HOME = 0x24;
+inline constexpr WPARAM VK_LEFT = 0x25;
+inline constexpr WPARAM VK_UP = 0x26;
+inline constexpr WPARAM VK_RIGHT = 0x27;
+inline constexpr WPARAM VK_DOWN = 0x28;
+inline constexpr WPARAM VK_SNAPSHOT = 0x2C;
+inline constexpr WPARAM VK_INSERT = 0x2D;
+inline constexpr WPARAM VK_DELETE = 0x2E;
+inline constexpr WPARAM VK_LWIN = 0x5B;
+inline constexpr WPARAM VK_RWIN = 0x5C;
+inline constexpr WPARAM VK_APPS = 0x5D;
+inline constexpr WPARAM VK_NUMPAD0 = 0x60;  // to VK_NUMPAD9 0x69
+inline constexpr WPARAM VK_MULTIPLY = 0x6A;
+inline constexpr WPARAM VK_ADD = 0x6B;
+inline constexpr WPARAM VK_SUBTRACT = 0x6D;
+inline constexpr WPARAM VK_DECIMAL = 0x6E;
+inline constexpr WPARAM VK_DIVIDE = 0x6F;
+inline constexpr WPARAM VK_F1 = 0x70;  // to VK_F24 0x87
+inline constexpr WPARAM VK_F10 = 0x79;
+inline constexpr WPARAM VK_NUMLOCK = 0x90;
+inline constexpr WPARAM VK_SCROLL = 0x91;
+inline constexpr WPARAM VK_OEM_1 = 0xBA;  // ;:
+inline constexpr WPARAM VK_OEM_PLUS = 0xBB;
+inline constexpr WPARAM VK_OEM_COMMA = 0xBC;
+inline constexpr WPARAM VK_OEM_MINUS = 0xBD;
+inline constexpr WPARAM VK_OEM_PERIOD = 0xBE;
+inline constexpr WPARAM VK_OEM_2 = 0xBF;  // /?
+inline constexpr WPARAM VK_OEM_3 = 0xC0;  // `~
+inline constexpr WPARAM VK_OEM_4 = 0xDB;  // [{
+inline constexpr WPARAM VK_OEM_5 = 0xDC;  // \|
+inline constexpr WPARAM VK_OEM_6 = 0xDD;  // ]}
+inline constexpr WPARAM VK_OEM_7 = 0xDE;  // '"
+inline constexpr WPARAM VK_OEM_102 = 0xE2;  // the extra key left of Z on ISO keyboards
+
+// Last-error codes the layer sets.
+inline constexpr DWORD ERROR_NOT_SUPPORTED = 50;
+inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
+inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
+inline constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
+inline constexpr DWORD ERROR_CLASS_HAS_WINDOWS = 1412;
+inline constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
+inline constexpr DWORD ERROR_DEVICE_NOT_AVAILABLE = 4319;
+
+// Defined by the program; the layer's main calls it with SW_SHOWDEFAULT.
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+
+BOOL AllocConsole();
 DWORD timeGetTime();
 DWORD GetLastError();
 void SetLastError(DWORD code);
+
+HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
+ATOM RegisterClassExA(const WNDCLASSEXA* lpWndClass);
+BOOL UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance);
+HWND GetDesktopWindow();
+HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y,
+                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
+BOOL ShowWindow(HWND hWnd, int nCmdShow);
+BOOL UpdateWindow(HWND hWnd);
+BOOL GetClientRect(HWND hWnd, RECT* lpRect);
+
+BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+BOOL TranslateMessage(const MSG* lpMsg);
+LRESULT DispatchMessageA(const MSG* lpMsg);
+LRESULT DefWindowProcA(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int nExitCode);
+
+int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);

@@ -1,0 +1,340 @@
+#include "platform/sdl_window.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uintptr_t kDesktopHandle = 1;
+constexpr uintptr_t kArrowCursorHandle = 0x10003;
+
+struct WindowClass {
+    std::string name;
+    HINSTANCE instance;
+    WNDPROC proc;
+    ATOM atom;
+};
+
+struct Window {
+    HWND handle;
+    SDL_Window* sdl;
+    WNDPROC proc;
+    ATOM classAtom;
+    RECT frame;      // outer rectangle asked for, frame included
+    bool shown;      // shown at least once
+    bool minimized;  // as last reported by SDL
+};
+
+// The window module's whole state. Window procedures may create and destroy
+// windows, so no reference into `windows` is held across a call of one.
+struct WindowSystem {
+    std::vector<WindowClass> classes;
+    std::vector<Window> windows;
+    std::deque<MSG> queue;  // posted and translated messages, oldest first
+    uintptr_t lastHandle = kDesktopHandle;
+    ATOM lastAtom = 0xBFFF;  // class atoms start at 0xC000, as on Windows
+};
+
+WindowSystem state;
+
+HWND ToHandle(uintptr_t value) { return reinterpret_cast<HWND>(value); }
+
+Window* LookUp(HWND hWnd) {
+    for (Window& window : state.windows) {
+        if (window.handle == hWnd) return &window;
+    }
+    return nullptr;
+}
+
+Window* LookUpSdl(Uint32 windowId) {
+    for (Window& window : state.windows) {
+        if (SDL_GetWindowID(window.sdl) == windowId) return &window;
+    }
+    return nullptr;
+}
+
+// Class names compare without case, and a class belongs to its instance.
+std::vector<WindowClass>::iterator FindClass(LPCSTR name, HINSTANCE instance) {
+    return std::find_if(state.classes.begin(), state.classes.end(), [&](const WindowClass& c) {
+        return c.instance == instance && SDL_strcasecmp(c.name.c_str(), name) == 0;
+    });
+}
+
+// SDL would fall back to its invisible offscreen driver when there is no
+// display; a window nobody can see is worse than the failure Windows reports.
+// Tests ask for the offscreen driver through SDL_VIDEODRIVER.
+bool StartVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!SDL_getenv("SDL_VIDEODRIVER")) {
+        std::string drivers;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const char* name = SDL_GetVideoDriver(i);
+            if (IsInvisibleVideoDriver(name)) continue;
+            if (!drivers.empty()) drivers += ',';
+            drivers += name;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    std::fprintf(stderr, "CreateWindowExA: %s\n", SDL_GetError());
+    return false;
+}
+
+RECT ClientRect(const Window& window) {
+    // A minimised window has an empty client area, as on Windows.
+    if (window.minimized) return {0, 0, 0, 0};
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window.sdl, &width, &height);
+    return {0, 0, width, height};
+}
+
+LPARAM SizeParam(const Window& window) {
+    const RECT client = ClientRect(window);
+    return static_cast<LPARAM>((static_cast<DWORD>(client.bottom & 0xFFFF) << 16) | (client.right & 0xFFFF));
+}
+
+void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    state.queue.push_back({hWnd, message, wParam, lParam, timeGetTime(), {}});
+}
+
+// The frame's size is known only once the window manager has framed the
+// shown window; then the client shrinks so that the outer size is the one
+// asked for. Returns whether the client size changed.
+bool FitFrame(const Window& window) {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window.sdl, &top, &left, &bottom, &right) != 0) return false;
+    if (top == 0 && left == 0 && bottom == 0 && right == 0) return false;
+    const RECT& frame = window.frame;
+    SDL_SetWindowSize(window.sdl, std::max(1, frame.right - frame.left - left - right),
+                      std::max(1, frame.bottom - frame.top - top - bottom));
+    SDL_SetWindowPosition(window.sdl, frame.left + left, frame.top + top);
+    return true;
+}
+
+void TranslateKey(const SDL_KeyboardEvent& event) {
+    const Window* window = LookUpSdl(event.windowID);
+    const WPARAM vk = VirtualKeyFromSdl(event.keysym);
+    if (!window || vk == 0) return;
+    const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+    // Alt makes a system key, except with Ctrl (AltGr); F10 always does.
+    const bool system = vk == VK_F10 || ((alt || vk == VK_MENU) && !(event.keysym.mod & KMOD_CTRL));
+    DWORD flags = 1;  // repeat count
+    if (alt) flags |= 1u << 29;
+    if (event.state == SDL_RELEASED) {
+        flags |= 3u << 30;  // was down, now released
+        Post(window->handle, system ? WM_SYSKEYUP : WM_KEYUP, vk, flags);
+    } else {
+        if (event.repeat) flags |= 1u << 30;
+        Post(window->handle, system ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, flags);
+    }
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& event) {
+    Window* window = LookUpSdl(event.windowID);
+    if (!window) return;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Post(window->handle, WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            window->minimized = true;
+            Post(window->handle, WM_SIZE, SIZE_MINIMIZED, SizeParam(*window));
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            window->minimized = false;
+            Post(window->handle, WM_SIZE, SIZE_MAXIMIZED, SizeParam(*window));
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            window->minimized = false;
+            Post(window->handle, WM_SIZE, SIZE_RESTORED, SizeParam(*window));
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            const bool maximized = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MAXIMIZED) != 0;
+            Post(window->handle, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, SizeParam(*window));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Translate(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        TranslateKey(event.key);
+    } else if (event.type == SDL_WINDOWEVENT) {
+        TranslateWindowEvent(event.window);
+    }
+}
+
+void Destroy(HWND hWnd) {
+    const Window* window = LookUp(hWnd);
+    if (!window) return;
+    window->proc(hWnd, WM_DESTROY, 0, 0);
+    window = LookUp(hWnd);
+    if (!window) return;
+    SDL_DestroyWindow(window->sdl);
+    std::erase_if(state.windows, [&](const Window& w) { return w.handle == hWnd; });
+    std::erase_if(state.queue, [&](const MSG& msg) { return msg.hwnd == hWnd; });
+}
+
+}  // namespace
+
+bool IsInvisibleVideoDriver(const char* name) {
+    for (const char* invisible : {"offscreen", "dummy", "evdev"}) {
+        if (SDL_strcasecmp(name, invisible) == 0) return true;
+    }
+    return false;
+}
+
+SDL_Window* SdlWindowFromHwnd(HWND hWnd) {
+    const Window* window = LookUp(hWnd);
+    return window ? window->sdl : nullptr;
+}
+
+// SDL shows the arrow by default, so the handle only has to be recognisable.
+HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
+    if (hInstance || lpCursorName != IDC_ARROW) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<HCURSOR>(kArrowCursorHandle);
+}
+
+ATOM RegisterClassExA(const WNDCLASSEXA* lpWndClass) {
+    if (!lpWndClass || lpWndClass->cbSize != sizeof(WNDCLASSEXA) || !lpWndClass->lpfnWndProc ||
+        !lpWndClass->lpszClassName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (FindClass(lpWndClass->lpszClassName, lpWndClass->hInstance) != state.classes.end()) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    const ATOM atom = ++state.lastAtom;
+    state.classes.push_back({lpWndClass->lpszClassName, lpWndClass->hInstance, lpWndClass->lpfnWndProc, atom});
+    return atom;
+}
+
+BOOL UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance) {
+    const auto windowClass = FindClass(lpClassName, hInstance);
+    if (windowClass == state.classes.end()) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    const ATOM atom = windowClass->atom;
+    if (std::any_of(state.windows.begin(), state.windows.end(), [&](const Window& w) { return w.classAtom == atom; })) {
+        SetLastError(ERROR_CLASS_HAS_WINDOWS);
+        return FALSE;
+    }
+    state.classes.erase(windowClass);
+    return TRUE;
+}
+
+HWND GetDesktopWindow() { return ToHandle(kDesktopHandle); }
+
+HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int x, int y, int nWidth, int nHeight,
+                     HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID) {
+    const auto windowClass = FindClass(lpClassName, hInstance);
+    if (windowClass == state.classes.end()) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    if ((hWndParent && hWndParent != GetDesktopWindow()) || hMenu) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    const WNDPROC proc = windowClass->proc;
+    const ATOM atom = windowClass->atom;
+    if (!StartVideo()) {
+        SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
+        return nullptr;
+    }
+    // The visual is fixed when the window is made: the Direct3D device wants
+    // a back buffer and a 16-bit depth buffer.
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_Window* sdl = SDL_CreateWindow(lpWindowName ? lpWindowName : "", x, y, std::max(1, nWidth), std::max(1, nHeight),
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!sdl) {
+        std::fprintf(stderr, "CreateWindowExA: %s\n", SDL_GetError());
+        SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
+        return nullptr;
+    }
+    const HWND hWnd = ToHandle(++state.lastHandle);
+    state.windows.push_back({hWnd, sdl, proc, atom, {x, y, x + nWidth, y + nHeight}, false, false});
+    proc(hWnd, WM_SIZE, SIZE_RESTORED, SizeParam(state.windows.back()));
+    return hWnd;
+}
+
+BOOL ShowWindow(HWND hWnd, int) {
+    Window* window = LookUp(hWnd);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    const bool wasVisible = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
+    SDL_ShowWindow(window->sdl);
+    if (!window->shown) {
+        window->shown = true;
+        if (FitFrame(*window)) window->proc(hWnd, WM_SIZE, SIZE_RESTORED, SizeParam(*window));
+    }
+    return wasVisible;
+}
+
+// Nothing is painted through messages: the client area belongs to the device.
+BOOL UpdateWindow(HWND hWnd) {
+    if (!LookUp(hWnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hWnd, RECT* lpRect) {
+    const Window* window = LookUp(hWnd);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    *lpRect = ClientRect(*window);
+    return TRUE;
+}
+
+BOOL PeekMessageA(MSG* lpMsg, [[maybe_unused]] HWND hWnd, [[maybe_unused]] UINT wMsgFilterMin,
+                  [[maybe_unused]] UINT wMsgFilterMax, UINT wRemoveMsg) {
+    assert(!hWnd && wMsgFilterMin == 0 && wMsgFilterMax == 0);
+    SDL_Event event;
+    while (state.queue.empty() && SDL_PollEvent(&event)) Translate(event);
+    if (state.queue.empty()) return FALSE;
+    *lpMsg = state.queue.front();
+    if (wRemoveMsg & PM_REMOVE) state.queue.pop_front();
+    return TRUE;
+}
+
+// Key messages are not turned into character messages: the game reads keys only.
+BOOL TranslateMessage(const MSG* lpMsg) {
+    const UINT m = lpMsg->message;
+    return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+}
+
+LRESULT DispatchMessageA(const MSG* lpMsg) {
+    const Window* window = LookUp(lpMsg->hwnd);
+    if (!window) return 0;
+    return window->proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+}
+
+LRESULT DefWindowProcA(HWND hWnd, UINT message, WPARAM, LPARAM) {
+    if (message == WM_CLOSE) Destroy(hWnd);
+    return 0;
+}
+
+void PostQuitMessage(int nExitCode) { Post(nullptr, WM_QUIT, static_cast<WPARAM>(nExitCode), 0); }
