@@ -1,0 +1,25 @@
+// The four sound effects: loaded from WAV files at start-up, played from pools
+// of buffers while the game runs.
+#pragma once
+
+#include "platform/dsound.h"
+#include "platform/win32.h"
+
+enum Effect { EFFECT_GAME_OVER, EFFECT_ZAP, EFFECT_SLIDE, EFFECT_CLUNK };
+
+// Copies of a pooled effect that can sound at once.
+constexpr int EFFECT_COPIES = 5;
+
+extern IDirectSound8* g_pDirectSound;
+extern IDirectSoundBuffer* g_pClunkBuffers[EFFECT_COPIES];
+extern IDirectSoundBuffer* g_pSlideBuffers[EFFECT_COPIES];
+extern IDirectSoundBuffer* g_pZapBuffers[EFFECT_COPIES];
+extern IDirectSoundBuffer* g_pGameOverBuffer;
+
+HRESULT InitSound(HWND hWnd, HINSTANCE hInstance);
+
+// Loads the samples after the file's "data" tag into buffers[0] and fills
+// buffers[1] to buffers[count - 1] with duplicates of it.
+HRESULT LoadWave(IDirectSoundBuffer** buffers, int count, const char* fileName);
+
+void PlayEffect(Effect effect);
