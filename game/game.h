@@ -1,5 +1,7 @@
 // The game model: board, dice, players and the event queue that drives every
 // timed change. Pure C++; the rest of the program reads these fields directly.
+// Chance comes only from rand(), seeded once by the constructor, and every rule
+// event is logged with printf.
 #pragma once
 
 #include <vector>
@@ -60,7 +62,7 @@ struct Player {
 
 struct Event {
     int kind;  // an EventKind
-    int due;   // game time in ms when it fires; 0 means the next update
+    int due;   // game time in ms when it fires (compared as unsigned); 0 means the next update
     int x;
     int y;
     int a;
@@ -75,15 +77,17 @@ struct CellPos {
 struct Game {
     bool gameOver;
     int reserved;
-    int boardSize;
-    int playerCount;
+    int boardSize;    // cells per side, at least 3
+    int playerCount;  // at least 0
     Cell** board;  // board[x][y]
     Player* players;
     int now;  // game clock in ms
     int rollTable[24][4];
     std::vector<Event> events;
-    std::vector<CellPos> cellList;
+    std::vector<CellPos> cellList;  // the last match group, or the free cells of a rise
 
+    // Sizes below 3 are raised to 3 and a negative player count is taken as 0,
+    // so that every start cell lies on the board.
     Game(int reserved, int boardSize, int playerCount);
     ~Game();
     Game(const Game&) = delete;

@@ -1,0 +1,206 @@
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "game/game.h"
+#include "game/rules.h"
+
+using namespace rules;
+
+namespace {
+
+constexpr unsigned kRiseMs = 3000;
+constexpr float kRiseStartHeight = 0.05f;
+
+// Height of a die while its SINK or RISE is pending with `left` ms to go: a sink
+// falls linearly from 1 to 0 over 10 s; a rise waits one second just above the
+// ground, then grows linearly to a full die over the last two.
+void SetHeight(Game& g, const Event& e, unsigned left) {
+    Cell* c = At(g, e.x, e.y);
+    if (!c) return;
+    if (e.kind == RISE)
+        c->height = left > 2000 ? kRiseStartHeight
+                                : (1.0f - left / 2000.0f) * 0.95f + kRiseStartHeight;
+    else if (e.kind == SINK)
+        c->height = left / 10000.0f;
+}
+
+// A die was rolled onto a sinking die: the sink stops, and the roll's own
+// CHANGE_STATE leaves the rolled die resting there. Returns how many of the
+// removed events stood before position `self`, so the scan can keep its place.
+size_t CancelSink(Game& g, size_t self) {
+    const Event cancel = g.events[self];
+    size_t removedBefore = 0;
+    size_t kept = 0;
+    for (size_t j = 0; j < g.events.size(); ++j) {
+        const Event e = g.events[j];
+        const bool ends = e.kind == SINK || (e.kind == CHANGE_STATE && e.a == FREE);
+        if (j != self && ends && e.x == cancel.x && e.y == cancel.y) {
+            if (j < self) ++removedBefore;
+            continue;
+        }
+        g.events[kept++] = e;
+    }
+    g.events.resize(kept);
+    return removedBefore;
+}
+
+// A die was rolled onto a rising die: the rising die moves over to the cell the
+// rolled die came from (x, y in the event's a, b) and goes on rising there.
+void TakeRise(Game& g, size_t self) {
+    const Event take = g.events[self];
+    const Cell* rising = At(g, take.x, take.y);
+    Cell* origin = At(g, take.a, take.b);
+    if (!rising || !origin) return;
+    bool riseMoved = false;
+    for (size_t j = 0; j < g.events.size(); ++j) {
+        Event& e = g.events[j];
+        const bool here = (e.x == take.x && e.y == take.y) || (e.x == take.a && e.y == take.b);
+        if (j == self || !here) continue;
+        if (e.kind == CHANGE_STATE && e.a == FREE) {
+            // Only a rise still under way moves over. When it ended before the
+            // roll arrived, turning the origin's FREE into RISING would leave
+            // that cell rising for good, with no event to finish it.
+            if (riseMoved) {
+                printf("Caught a CHANGE_STATE-FREE at %i,%i\n", e.x, e.y);
+                e.a = RISING;
+            }
+            break;
+        }
+        if (e.kind == RISE) {
+            printf("caught a RISE event at %i,%i\n", e.x, e.y);
+            origin->state = RISING;
+            origin->height = rising->height;
+            e.x = take.a;
+            e.y = take.b;
+            riseMoved = true;
+        } else if (e.kind == CHANGE_STATE && e.a == OCCUPIED) {
+            printf("caught a CHANGE_STATE-OCCUPIED at %i,%i\n", e.x, e.y);
+            e.x = take.a;
+            e.y = take.b;
+        }
+    }
+}
+
+void ChangeState(const Event& e, Cell& c, std::vector<Event>& vTempEvents) {
+    if (c.state == ROLLING_IN) vTempEvents.push_back({LANDED, 0, e.x, e.y, 0, 0});
+    c.state = e.a;
+    if (e.a == OCCUPIED) c.orientation = e.b;
+}
+
+void Smash(Game& g, const Event& e) {
+    printf("Got smash event\n");
+    if (!HasPlayer(g, e.a)) return;
+    Player& p = g.players[e.a];
+    if (p.x != e.x || p.y != e.y) return;
+    printf("Smashing player %i\n", e.a);
+    p.smashed = true;
+}
+
+// One chance in 100 per update that a new die rises out of a random free cell.
+void Rise(Game& g) {
+    if (rand() % 100 != 6) return;
+    g.cellList.clear();
+    for (int x = 0; x < g.boardSize; ++x)
+        for (int y = 0; y < g.boardSize; ++y)
+            if (g.board[x][y].state == FREE) g.cellList.push_back({x, y});
+    if (g.cellList.empty()) return;
+    const CellPos r = g.cellList[rand() % g.cellList.size()];
+    Cell& c = g.board[r.x][r.y];
+    c.state = RISING;
+    // The cell may still hold the height of an earlier sink or rise; without this
+    // the frame before the next update would show the new die at that height.
+    c.height = kRiseStartHeight;
+    g.events.push_back({RISE_START, 0, r.x, r.y, 0, 0});
+    const int orientation = rand() % 24;
+    const int due = Later(g.now, kRiseMs);
+    g.events.push_back({RISE, due, r.x, r.y, orientation, 0});
+    g.events.push_back({CHANGE_STATE, due, r.x, r.y, OCCUPIED, orientation});
+}
+
+bool BoardFull(const Game& g) {
+    for (int x = 0; x < g.boardSize; ++x)
+        for (int y = 0; y < g.boardSize; ++y)
+            if (g.board[x][y].state != OCCUPIED) return false;
+    return true;
+}
+
+}  // namespace
+
+void Game::Update(unsigned int elapsed) {
+    now = Later(now, elapsed);
+    if (elapsed == 0) return;
+
+    // LANDED notifications wait here until the scan is over.
+    std::vector<Event> vTempEvents;
+    size_t i = 0;
+    while (i < events.size()) {
+        // A copy: the actions below may append to the queue.
+        const Event e = events[i];
+        const unsigned due = static_cast<unsigned>(e.due);
+        const unsigned clock = static_cast<unsigned>(now);
+        if (due > clock) {
+            SetHeight(*this, e, due - clock);
+            ++i;
+            continue;
+        }
+        switch (e.kind) {
+        case CHANGE_STATE:
+            if (Cell* c = At(*this, e.x, e.y)) ChangeState(e, *c, vTempEvents);
+            break;
+        case CHECK_MATCH:
+            CheckMatch(e.x, e.y, e.a);
+            break;
+        case CHECK_ONES:
+            CheckOnes(e.x, e.y, e.a);
+            break;
+        case CANCEL_SINK:
+            i -= CancelSink(*this, i);
+            break;
+        case TAKE_RISE:
+            TakeRise(*this, i);
+            break;
+        case SMASH:
+            Smash(*this, e);
+            break;
+        case ARRIVE:
+            if (HasPlayer(*this, e.a) && At(*this, e.x, e.y)) {
+                players[e.a].x = e.x;
+                players[e.a].y = e.y;
+                players[e.a].smashed = false;
+            }
+            break;
+        case WALK:
+        case CARRY_SLIDE:
+        case RIDE_ROLL:
+        case CARRY_ROLL:
+            if (HasPlayer(*this, e.a)) players[e.a].ready = true;
+            break;
+        default:
+            break;
+        }
+        events.erase(events.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    events.insert(events.end(), vTempEvents.rbegin(), vTempEvents.rend());
+
+    for (int p = 0; p < playerCount; ++p) {
+        Player& player = players[p];
+        if (player.command != NONE) player.facing = player.command;
+        const Cell* c = At(*this, player.x, player.y);
+        if (player.smashed && c && c->state == FREE) {
+            printf("unsmashing player %i\n", p);
+            player.smashed = false;
+        }
+        if (player.ready) TryMove(p);
+    }
+
+    Rise(*this);
+
+    if (!gameOver && BoardFull(*this)) {
+        gameOver = true;
+        printf("Game over!!\n");
+        for (int p = 0; p < playerCount; ++p)
+            printf("   Player %i final score: %i\n", p + 1, players[p].score);
+        events.push_back({GAME_OVER, 0, 0, 0, 0, 0});
+    }
+}
