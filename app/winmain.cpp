@@ -1,0 +1,113 @@
+#include "app/app.h"
+
+#include <cstdio>
+#include <iterator>
+
+Game* g_pGame;
+int g_numPlayers;
+DWORD g_lastTime;
+int g_keys[256];
+float g_fAspect = 1.0f;
+
+namespace {
+
+constexpr char kCaption[] = "Rolvo.exe";
+constexpr char kClassName[] = "Rolvo";
+
+// Runs until the window is gone; returns the number of frames.
+int RunMessageLoop() {
+    int frames = 0;
+    MSG msg{};
+    while (msg.message != WM_QUIT) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        } else {
+            // Read before the input, so the elapsed time covers the whole previous turn.
+            const DWORD currentTime = timeGetTime();
+            ProcessInput();
+            g_pGame->Update(currentTime - g_lastTime);
+            g_lastTime = currentTime;
+            ++frames;
+        }
+    }
+    return frames;
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+    AllocConsole();
+    // The log must reach the terminal line by line, and the last getchar must
+    // read straight from it.
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    setvbuf(stdin, nullptr, _IONBF, 0);
+
+    g_numPlayers = 2;
+    Game game(0, 7, g_numPlayers);
+    g_pGame = &game;
+
+    const DWORD startTime = timeGetTime();
+    g_lastTime = startTime;
+    int frames = 0;
+
+    std::fill(std::begin(g_keys), std::end(g_keys), 0);
+
+    WNDCLASSEX wc{};
+    wc.cbSize = sizeof(WNDCLASSEX);
+    wc.style = CS_CLASSDC;
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = hInstance;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = kClassName;
+    if (RegisterClassExA(&wc) == 0) {
+        char buffer[256];
+        std::snprintf(buffer, sizeof buffer, "RegisterClassEx() Failed: %i", static_cast<int>(GetLastError()));
+        MessageBoxA(nullptr, buffer, kCaption, MB_OK);
+    }
+
+    const HWND hWnd = CreateWindowExA(0, kClassName, "Rolvo2", WS_OVERLAPPEDWINDOW, 100, 100, 800, 600,
+                                      GetDesktopWindow(), nullptr, wc.hInstance, nullptr);
+    if (!hWnd) {
+        char buffer[256];
+        std::snprintf(buffer, sizeof buffer, "CreateWindow() Failed: %i", static_cast<int>(GetLastError()));
+        MessageBoxA(nullptr, buffer, kCaption, MB_OK);
+    }
+
+    ShowWindow(hWnd, SW_SHOWDEFAULT);
+    UpdateWindow(hWnd);
+    frames = RunMessageLoop();
+
+    UnregisterClassA(kClassName, wc.hInstance);
+    // Ends at the start of the last idle turn; 0 when none ran.
+    const double seconds = static_cast<DWORD>(g_lastTime - startTime) / 1000.0;
+    const double framesPerSecond = seconds > 0.0 ? frames / seconds : 0.0;
+    std::printf("Total frames: %i\nElapsed Time: %fs\nFrames per second: %f\n", frames, seconds, framesPerSecond);
+    std::getchar();
+    return 0;
+}
+
+LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            // Recorded, not consumed. A code beyond the table is not a key we know.
+            if (wParam < std::size(g_keys)) g_keys[wParam] = msg == WM_KEYDOWN ? 1 : 0;
+            break;
+        case WM_SIZE: {
+            RECT rcWindowClient{};
+            GetClientRect(hWnd, &rcWindowClient);
+            const int width = rcWindowClient.right - rcWindowClient.left;
+            const int height = rcWindowClient.bottom - rcWindowClient.top;
+            // Minimised, the client area has no height: the projection keeps the last ratio.
+            if (height != 0) g_fAspect = static_cast<float>(width) / static_cast<float>(height);
+            return 0;
+        }
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
