@@ -1,0 +1,123 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/d3d9_ext.h"
+#include "platform/d3d9_internal.h"
+
+namespace {
+
+// After an upload: GL's refusal, if any, as Direct3D's error.
+HRESULT UploadResult(const char* what) {
+    GLenum error = glGetError();
+    if (error == GL_NO_ERROR) {
+        return D3D_OK;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "GL error 0x%x making %s", error, what);
+    return error == GL_OUT_OF_MEMORY ? D3D9FailWithLog(D3DERR_OUTOFVIDEOMEMORY, kErrorNotEnoughMemory, text)
+                                     : D3D9FailWithLog(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER, text);
+}
+
+// Uploads go through the copy-write target so that they leave the draw
+// bindings (array buffer, and the element buffer of the vertex array) alone.
+template <class Interface>
+HRESULT MakeBuffer(UINT length, DWORD usage, D3DPOOL pool, Interface** ppBuffer, void** pSharedHandle) {
+    if (!ppBuffer || pSharedHandle || length == 0) {
+        return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
+    }
+    if (usage != 0 || (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED)) {
+        return D3D9Fail(D3DERR_INVALIDCALL, ERROR_NOT_SUPPORTED);
+    }
+    auto* buffer = new Buffer<Interface>;
+    buffer->data.assign(length, 0);
+    glGenBuffers(1, &buffer->name);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->name);
+    glBufferData(GL_COPY_WRITE_BUFFER, length, buffer->data.data(), GL_STATIC_DRAW);
+    HRESULT hr = UploadResult("a buffer");
+    if (FAILED(hr)) {
+        glDeleteBuffers(1, &buffer->name);
+        delete buffer;
+        return hr;
+    }
+    *ppBuffer = buffer;
+    return D3D_OK;
+}
+
+}  // namespace
+
+template <class Interface>
+HRESULT Buffer<Interface>::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
+    size_t begin = OffsetToLock;
+    size_t end = SizeToLock == 0 ? data.size() : begin + SizeToLock;
+    if (!ppbData || Flags != 0 || begin >= data.size() || end > data.size()) {
+        return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
+    }
+    lockedBegin = locked ? std::min(lockedBegin, begin) : begin;
+    lockedEnd = locked ? std::max(lockedEnd, end) : end;
+    locked = true;
+    *ppbData = data.data() + begin;
+    return D3D_OK;
+}
+
+template <class Interface>
+HRESULT Buffer<Interface>::Unlock() {
+    if (!locked) {
+        return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, lockedBegin, lockedEnd - lockedBegin, data.data() + lockedBegin);
+    locked = false;
+    return D3D_OK;
+}
+
+template class Buffer<IDirect3DVertexBuffer9>;
+template class Buffer<IDirect3DIndexBuffer9>;
+
+// The stream's stride and format are checked when it is drawn.
+HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD, D3DPOOL Pool,
+                                   IDirect3DVertexBuffer9** ppVertexBuffer, void** pSharedHandle) {
+    return MakeBuffer(Length, Usage, Pool, ppVertexBuffer, pSharedHandle);
+}
+
+HRESULT Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                                  IDirect3DIndexBuffer9** ppIndexBuffer, void** pSharedHandle) {
+    if (Format != D3DFMT_INDEX16) {
+        return D3D9Fail(D3DERR_INVALIDCALL, ERROR_NOT_SUPPORTED);
+    }
+    return MakeBuffer(Length, Usage, Pool, ppIndexBuffer, pSharedHandle);
+}
+
+// Point sampling of the one level there is, wrapping: Direct3D's sampler
+// defaults, which the game never changes.
+HRESULT Device::CreateTexture(int textureWidth, int textureHeight, const BYTE* pixels,
+                              IDirect3DTexture9** ppTexture) {
+    if (textureWidth <= 0 || textureHeight <= 0 || !pixels || !ppTexture) {
+        return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
+    }
+    auto* created = new Texture;
+    glGenTextures(1, &created->name);
+    glBindTexture(GL_TEXTURE_2D, created->name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    HRESULT hr = UploadResult("a texture");
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);
+    if (FAILED(hr)) {
+        glDeleteTextures(1, &created->name);
+        delete created;
+        return hr;
+    }
+    *ppTexture = created;
+    return D3D_OK;
+}
+
+HRESULT CreateTextureFromPixels(IDirect3DDevice9* device, int width, int height, const BYTE* pixels,
+                                IDirect3DTexture9** ppTexture) {
+    if (!device) {
+        return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
+    }
+    return static_cast<Device*>(device)->CreateTexture(width, height, pixels, ppTexture);
+}
