@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "render/render.h"
 
 #include <cstdio>
 #include <iterator>
@@ -74,9 +75,17 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
         MessageBoxA(nullptr, buffer, kCaption, MB_OK);
     }
 
-    ShowWindow(hWnd, SW_SHOWDEFAULT);
-    UpdateWindow(hWnd);
-    frames = RunMessageLoop();
+    // Each set-up routine shows its own cause first; the report below is
+    // printed all the same.
+    if (FAILED(InitD3D(hWnd))) {
+        MessageBoxA(nullptr, "InitD3D() failed ", kCaption, MB_OK);
+    } else if (FAILED(InitGeometry())) {
+        MessageBoxA(nullptr, "InitGeometry() failed ", kCaption, MB_OK);
+    } else {
+        ShowWindow(hWnd, SW_SHOWDEFAULT);
+        UpdateWindow(hWnd);
+        frames = RunMessageLoop();
+    }
 
     UnregisterClassA(kClassName, wc.hInstance);
     // Ends at the start of the last idle turn; 0 when none ran.
