@@ -127,7 +127,7 @@ def send_close_request(display_name, window_id):
         message = xevent.ClientMessage(window=window, client_type=protocols,
                                        data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(message, event_mask=0)
-        connection.flush()
+        connection.sync()
     finally:
         connection.close()
 
