@@ -286,6 +286,19 @@ TEST_F(CubeTest, StartCameraLooksAtTheCentre) {
     EXPECT_NEAR(sumY / count, kHeight / 2, 0.25);
 }
 
+// The field-of-view keys have no bounds: past 0 and pi the picture stays as it
+// is at the last sensible angle instead of turning upside down.
+TEST_F(CubeTest, FieldOfViewStopsShortOfZeroAndPi) {
+    const D3DXMATRIX atOrigin = Identity();
+    const float pairs[][2] = {{-0.5f, 0.01f}, {0.0f, 0.01f}, {4.0f, kPi - 0.01f}};
+    for (const auto& [outside, limit] : pairs) {
+        g_fFov = outside;
+        Pixels beyond = Cube(10, atOrigin);
+        g_fFov = limit;
+        EXPECT_TRUE(beyond.colors == Cube(10, atOrigin).colors) << "field of view " << outside;
+    }
+}
+
 // Material alpha 0.5 comes out of the texture stage as 0.75 and blends over
 // what lies behind. Seen from +z only the face drawn first shows, so it lies
 // over the background alone.
