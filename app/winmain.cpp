@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "audio/audio.h"
 #include "render/render.h"
 
 #include <cstdio>
@@ -76,8 +77,9 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     }
 
     // Each set-up routine shows its own cause first; the report below is
-    // printed all the same.
-    if (FAILED(InitD3D(hWnd))) {
+    // printed all the same. The sound is set up only on a working device, and
+    // its failure shows the device's box.
+    if (FAILED(InitD3D(hWnd)) || FAILED(InitSound(hWnd, hInstance))) {
         MessageBoxA(nullptr, "InitD3D() failed ", kCaption, MB_OK);
     } else if (FAILED(InitGeometry())) {
         MessageBoxA(nullptr, "InitGeometry() failed ", kCaption, MB_OK);
