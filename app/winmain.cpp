@@ -29,6 +29,7 @@ int RunMessageLoop() {
             const DWORD currentTime = timeGetTime();
             ProcessInput();
             g_pGame->Update(currentTime - g_lastTime);
+            Render();
             g_lastTime = currentTime;
             ++frames;
         }

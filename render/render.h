@@ -41,3 +41,6 @@ int ApplyRideOffset(int direction, unsigned int elapsed, D3DXMATRIX* pMatrix);
 int ApplyRollTransform(int direction, unsigned int elapsed, D3DXMATRIX* pMatrix);
 int ApplySlideOffset(int direction, unsigned int elapsed, D3DXMATRIX* pMatrix);
 int ApplyFacing(int direction, D3DXMATRIX* pMatrix);
+
+// Draws one frame of the game and starts the sounds the game has queued.
+void Render();
