@@ -1,0 +1,14 @@
+// The benchmark groups of rolvo_bench; each appends its table rows.
+#pragma once
+
+#include <vector>
+
+#include "bench/report.h"
+
+// Render against a clear-and-present frame and the same cubes drawn with plain
+// GL, and the heap calls of a frame, on SDL's offscreen driver. False when the
+// device cannot be brought up.
+bool RunFrameBenchmarks(std::vector<Row>* rows);
+
+// Update with a busy queue against a quiet board.
+void RunUpdateBenchmarks(std::vector<Row>* rows);

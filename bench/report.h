@@ -1,0 +1,29 @@
+// Figures as the benchmarks report them: a table row each, with the reference
+// measured in the same run, the target and whether it is met. scripts/bench
+// gathers the rows of every benchmark program into one table.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+struct Row {
+    std::string figure;
+    std::string measured;
+    std::string reference;
+    std::string target;
+    std::string result;  // PASS, MISS, or "-" for a figure without a target
+};
+
+using Clock = std::chrono::steady_clock;
+
+inline double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> values);
+
+// printf into a string.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+const char* PassOrMiss(bool met);
+
+void PrintTable(const std::vector<Row>& rows);
