@@ -26,16 +26,16 @@ void main() {
 }
 )";
 
+// Every texture of the layer samples an alpha of 1, so the stage's alpha op
+// comes down to one value per draw, which UpdateUniforms puts in diffuse.a.
+// This runs once a pixel, where a software rasteriser feels every instruction.
 const char* const kFragmentShader = R"(#version 330 core
 in vec2 uv;
 uniform sampler2D stage0;
-uniform vec4 diffuse;   // lit vertex colour
-uniform bool blendDiffuseAlpha;
+uniform vec4 diffuse;   // lit vertex colour; alpha as the stage's alpha op leaves it
 out vec4 color;
 void main() {
-    vec4 texel = texture(stage0, uv);
-    float alpha = blendDiffuseAlpha ? texel.a * diffuse.a + diffuse.a * (1.0 - diffuse.a) : texel.a;
-    color = vec4(texel.rgb * diffuse.rgb, alpha);
+    color = texture(stage0, uv) * diffuse;
 }
 )";
 
@@ -182,7 +182,6 @@ HRESULT Device::BuildProgram() {
     wvpLocation = glGetUniformLocation(program, "wvp");
     pixelLocation = glGetUniformLocation(program, "pixel");
     diffuseLocation = glGetUniformLocation(program, "diffuse");
-    blendDiffuseAlphaLocation = glGetUniformLocation(program, "blendDiffuseAlpha");
     glUniform1i(glGetUniformLocation(program, "stage0"), 0);
     return D3D_OK;
 }
@@ -218,7 +217,6 @@ void Device::SetDefaultStates() {
     glCullFace(GL_BACK);
     glBlendFunc(GL_ONE, GL_ZERO);
     glClearDepth(clearDepth);
-    glUniform1i(blendDiffuseAlphaLocation, GL_FALSE);
     for (D3DMATRIX* matrix : {&world, &view, &projection}) {
         for (int i = 0; i < 4; ++i) {
             matrix->m[i][i] = 1.0f;

@@ -103,7 +103,6 @@ private:
     GLint wvpLocation = -1;
     GLint pixelLocation = -1;
     GLint diffuseLocation = -1;
-    GLint blendDiffuseAlphaLocation = -1;
     int width = 0;
     int height = 0;
 

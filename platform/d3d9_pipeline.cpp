@@ -173,8 +173,8 @@ HRESULT Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type,
             case D3DTSS_COLORARG2: supported = Value == D3DTA_DIFFUSE || Value == D3DTA_CURRENT; break;
             case D3DTSS_ALPHAOP:
                 supported = Value == D3DTOP_SELECTARG1 || Value == D3DTOP_BLENDDIFFUSEALPHA;
-                if (supported && Value != alphaOp) {
-                    glUniform1i(blendDiffuseAlphaLocation, Value == D3DTOP_BLENDDIFFUSEALPHA);
+                if (supported) {
+                    colorChanged = colorChanged || Value != alphaOp;
                     alphaOp = Value;
                 }
                 break;
@@ -231,8 +231,9 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatr
 }
 
 // Direct3D lighting of a vertex with no normal: the diffuse and specular terms
-// vanish, leaving emissive + ambient, each channel clamped; alpha is the
-// material's diffuse alpha.
+// vanish, leaving emissive + ambient, each channel clamped; the vertex alpha a
+// is the material's diffuse alpha. With the texel's alpha of 1, SELECTARG1
+// gives 1 and BLENDDIFFUSEALPHA 1 x a + a x (1 - a).
 void Device::UpdateUniforms() {
     if (transformChanged) {
         D3DMATRIX wvp = Product(Product(world, view), projection);
@@ -251,8 +252,10 @@ void Device::UpdateUniforms() {
         }
         const D3DCOLORVALUE& ma = material.Ambient;
         const D3DCOLORVALUE& me = material.Emissive;
+        const float a = Saturate(material.Diffuse.a);
+        const float alpha = alphaOp == D3DTOP_BLENDDIFFUSEALPHA ? a + a * (1.0f - a) : 1.0f;
         glUniform4f(diffuseLocation, Saturate(me.r + ma.r * light[0]), Saturate(me.g + ma.g * light[1]),
-                    Saturate(me.b + ma.b * light[2]), Saturate(material.Diffuse.a));
+                    Saturate(me.b + ma.b * light[2]), alpha);
         colorChanged = false;
     }
 }
