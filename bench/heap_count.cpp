@@ -12,6 +12,9 @@ std::atomic<long> mallocCalls{0};
 
 }  // namespace
 
+// Every plain form, new and delete alike, so that whatever one form takes
+// another gives back to the same heap, also where a sanitizer runtime would
+// otherwise pair them with its own.
 void* operator new(std::size_t size)
 {
     ++newCalls;
@@ -20,8 +23,25 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+void* operator new[](std::size_t size) { return operator new(size); }
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++newCalls;
+    return std::malloc(size ? size : 1);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept
+{
+    return operator new(size, nothrow);
+}
+
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 long NewCalls() { return newCalls; }
 
