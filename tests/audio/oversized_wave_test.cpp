@@ -2,6 +2,8 @@
 // buffer is refused, the largest is accepted, and a big file loads whole.
 #include "audio/audio.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -26,7 +28,8 @@ protected:
     // Loads the file into a pool of five; returns the log.
     std::string Load(const Bytes& file, HRESULT expected)
     {
-        path = WriteTempFile("oversized.wav", file);
+        // Tests of other processes run at the same time, in this build or another.
+        path = WriteTempFile(std::to_string(getpid()) + "_oversized.wav", file);
         testing::internal::CaptureStdout();
         EXPECT_EQ(LoadWave(slots, EFFECT_COPIES, path.c_str()), expected);
         return testing::internal::GetCapturedStdout();
