@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "app/app.h"
 #include "tests/app/run_program.h"
@@ -40,7 +41,7 @@ void CheckGameClock()
     fake.lastNow = g_pGame->now;
     if (fake.fault.empty() && static_cast<DWORD>(g_pGame->now) != g_lastTime - kStart)
         fake.fault = "game clock " + std::to_string(static_cast<DWORD>(g_pGame->now)) + " at reading " +
-                      std::to_string(fake.readings) + ", last turn at " + std::to_string(g_lastTime);
+                     std::to_string(fake.readings) + ", last turn at " + std::to_string(g_lastTime);
 }
 
 // Half a second after the wrap the player closes the window.
@@ -57,7 +58,8 @@ void CloseOnceWellPastTheWrap()
 
 }  // namespace
 
-// timeGetTime, mangled.
+// timeGetTime, by its mangled name, which holds only for this signature.
+static_assert(std::is_same_v<decltype(timeGetTime), DWORD()>);
 extern "C" DWORD __wrap__Z11timeGetTimev()
 {
     CheckGameClock();
