@@ -14,7 +14,7 @@ import sys
 from Xlib import display as xdisplay
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_test import Program, fail, start_xvfb, wait_for  # noqa: E402
+from x_session import Program, fail, program_env, start_xvfb, wait_for  # noqa: E402
 
 BOXES = ["Rolvo.exe: DirectSoundCreate8() failed: -2005401480", "Rolvo.exe: InitD3D() failed "]
 
@@ -40,10 +40,8 @@ def main(program_path, data_dir):
         server, display_name = start_xvfb()
         cleanup.callback(server.wait)
         cleanup.callback(server.kill)
-        env = dict(os.environ, DISPLAY=display_name, ALSOFT_DRIVERS="nosuchdriver")
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("SDL_VIDEODRIVER", None)
-        program = Program(os.path.abspath(program_path), data_dir, env)
+        env = program_env(display_name, ALSOFT_DRIVERS="nosuchdriver")
+        program = Program([os.path.abspath(program_path)], data_dir, env)
         cleanup.callback(program.kill)
         program.process.stdin.close()
 

@@ -1,0 +1,281 @@
+"""The real program in its own virtual X server: start and stop both, read its
+console, find its window, send keys and a close request like a player's, and
+end the program through its final report and the Enter it waits for.
+
+Xvfb and the program die with the test: Xvfb by the parent-death signal, the
+program (and any wrapper it runs under) with its own process group.
+"""
+
+import contextlib
+import ctypes
+import os
+import re
+import select
+import signal
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+from Xlib import X, display as xdisplay
+from Xlib.protocol import event as xevent
+
+CAMERA = "Camera moving to "
+REPORT = [r"Total frames: (\d+)", r"Elapsed Time: \d+\.\d{6}s", r"Frames per second: \d+\.\d{6}"]
+_PR_SET_PDEATHSIG = 1
+
+
+def fail(message):
+    raise AssertionError(message)
+
+
+def wait_for(what, condition, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.02)
+    fail("timed out waiting for " + what)
+
+
+def f32(value):
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def _die_with_parent():
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def start_xvfb():
+    # Numbers well above the ones people pick by hand; -displayfd tells when the
+    # server is ready, or EOF when that display is taken.
+    first = 200 + os.getpid() % 500
+    for number in range(first, first + 50):
+        if os.path.exists("/tmp/.X%d-lock" % number):
+            continue
+        read_end, write_end = os.pipe()
+        # -noreset: otherwise the server resets whenever its last client leaves
+        # (an xdotool call), and a program connecting meanwhile finds no display.
+        server = subprocess.Popen(
+            ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_die_with_parent)
+        os.close(write_end)
+        answer = b""
+        deadline = time.monotonic() + 10
+        while not answer.endswith(b"\n") and time.monotonic() < deadline:
+            if not select.select([read_end], [], [], 0.5)[0]:
+                continue
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            answer += chunk
+        os.close(read_end)
+        answer = answer.strip()
+        if answer == str(number).encode():
+            return server, ":%d" % number
+        server.kill()
+        server.wait()
+    fail("no free display for Xvfb")
+
+
+class Program:
+    """The program with its console: stdout and stderr are collected line by
+    line as they come; stdin stays open for the final Enter."""
+
+    def __init__(self, command, data_dir, env):
+        self.process = subprocess.Popen(command, cwd=data_dir, env=env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                        start_new_session=True)
+        self.out = []
+        self.err = []
+        self.readers = [threading.Thread(target=self._read, args=(self.process.stdout, self.out), daemon=True),
+                        threading.Thread(target=self._read, args=(self.process.stderr, self.err), daemon=True)]
+        for reader in self.readers:
+            reader.start()
+
+    @staticmethod
+    def _read(stream, lines):
+        for line in stream:
+            lines.append(line.rstrip("\n"))
+
+    def lines(self):
+        return list(self.out)
+
+    def camera_lines(self):
+        return [line for line in self.lines() if line.startswith(CAMERA)]
+
+    def wait_lines(self, what, condition, seconds):
+        """Waits until condition holds for the console lines; fails when the program ends first."""
+
+        def check():
+            if self.process.poll() is not None:
+                fail("program ended early, status %d" % self.process.returncode)
+            return condition(self.lines())
+
+        return wait_for(what, check, seconds)
+
+    def kill(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+
+    def describe(self):
+        return "last output: %r\nstderr: %r" % (self.out[-5:], self.err[-10:])
+
+
+def program_env(display_name, **extra):
+    env = dict(os.environ, DISPLAY=display_name, **extra)
+    env.pop("WAYLAND_DISPLAY", None)
+    env.pop("SDL_VIDEODRIVER", None)
+    return env
+
+
+@contextlib.contextmanager
+def session(command, data_dir, **env_extra):
+    """Runs the command in its own Xvfb; yields the program, its environment
+    and the display's name. Both end with the block, whatever happens; a
+    failure gets the program's last output."""
+    server, display_name = start_xvfb()
+    program = None
+    try:
+        env = program_env(display_name, **env_extra)
+        program = Program(command, data_dir, env)
+        yield program, env, display_name
+    except AssertionError as error:
+        if program:
+            error.args = ("%s\n%s" % (error, program.describe()),)
+        raise
+    finally:
+        if program:
+            program.kill()
+        server.kill()
+        server.wait()
+
+
+def run_test(main, name, deadline):
+    """Runs main with the command line's arguments: exit status 1 and the
+    reason on a failure, or when it takes longer than deadline seconds (which
+    still ends the program and Xvfb before ctest would)."""
+
+    def give_up(signum, frame):
+        raise AssertionError("took longer than %d s" % deadline)
+
+    signal.signal(signal.SIGALRM, give_up)
+    signal.alarm(deadline)
+    try:
+        main(*sys.argv[1:])
+    except (AssertionError, subprocess.TimeoutExpired) as error:
+        print("FAIL:", error, file=sys.stderr)
+        sys.exit(1)
+    print(name + " passed")
+
+
+def find_window(program, env):
+    def found():
+        if program.process.poll() is not None:
+            fail("program ended early: %r" % program.err)
+        search = subprocess.run(["xdotool", "search", "--name", "^Rolvo2$"], env=env,
+                                capture_output=True, text=True, timeout=5)
+        return search.stdout.split()[0] if search.stdout.strip() else None
+
+    return int(wait_for("the Rolvo2 window", found, 30))
+
+
+def key(env, action, name):
+    subprocess.run(["xdotool", action, name], env=env, check=True, timeout=5)
+
+
+def hold(env, name, seconds):
+    key(env, "keydown", name)
+    time.sleep(seconds)
+    key(env, "keyup", name)
+
+
+def wait_camera_still(program):
+    """Waits until no camera line has come for a while after the camera keys
+    were released; returns the camera lines."""
+    lines = program.camera_lines()
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        time.sleep(0.3)
+        now = program.camera_lines()
+        if len(now) == len(lines):
+            return now
+        lines = now
+    fail("the camera still moves after its keys were released")
+
+
+def camera_end(lines, presses):
+    """Checks the camera lines of keys held one after another, each given as
+    (key, axis of the eye, step), and returns where the eye ends. Each line
+    shows the eye before its key's single-precision step, so the next line
+    tells which key it was; the last is the last key's."""
+
+    def stepped(eye, press):
+        moved = list(eye)
+        moved[press[1]] = f32(moved[press[1]] + f32(press[2]))
+        return moved
+
+    def text(eye):
+        return CAMERA + "%f,%f,%f" % tuple(eye)
+
+    eye = [f32(5.0), f32(5.0), f32(-5.0)]
+    keys = []
+    for number, line in enumerate(lines):
+        if line != text(eye):
+            fail("camera line %d: %r, expected %r" % (number, line, text(eye)))
+        following = lines[number + 1] if number + 1 < len(lines) else None
+        press = next((p for p in presses if (text(stepped(eye, p)) == following if following else p is presses[-1])),
+                     None)
+        if press is None:
+            fail("camera line %d is not one key's step from the one before" % (number + 1))
+        eye = stepped(eye, press)
+        if not keys or keys[-1] != press[0]:
+            keys.append(press[0])
+    if keys != [press[0] for press in presses]:
+        fail("the camera moved for the keys %s, not %s in turn" % (keys, [press[0] for press in presses]))
+    return tuple(eye)
+
+
+def send_close_request(display_name, window_id):
+    # What a window manager sends when the player clicks the close button.
+    connection = xdisplay.Display(display_name)
+    try:
+        window = connection.create_resource_object("window", window_id)
+        protocols = connection.intern_atom("WM_PROTOCOLS")
+        delete = connection.intern_atom("WM_DELETE_WINDOW")
+        message = xevent.ClientMessage(window=window, client_type=protocols,
+                                       data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=0)
+        connection.sync()
+    finally:
+        connection.close()
+
+
+def close_and_finish(program, display_name, window_id):
+    """Closes the window, checks that the report comes and that the program
+    then waits for Enter, presses Enter; returns the frame count reported."""
+    send_close_request(display_name, window_id)
+    program.wait_lines("the report", lambda lines: any(line.startswith("Frames per second: ") for line in lines), 30)
+    time.sleep(0.3)
+    if program.process.poll() is not None:
+        fail("the program did not wait for Enter")
+    program.process.stdin.write("\n")
+    program.process.stdin.flush()
+    status = program.process.wait(timeout=10)
+    for reader in program.readers:
+        reader.join(timeout=5)
+    if status != 0:
+        fail("exit status %d, stderr %r" % (status, program.err))
+    report = program.out[-3:]
+    matches = [re.fullmatch(pattern, line) for pattern, line in zip(REPORT, report)]
+    if len(report) != 3 or not all(matches):
+        fail("report at the end: %r" % report)
+    frames = int(matches[0].group(1))
+    if frames == 0:
+        fail("no frame was run")
+    return frames
