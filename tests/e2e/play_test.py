@@ -1,0 +1,150 @@
+"""A scripted two-player game against the real program in a virtual X server.
+
+The program runs under faketime, so the second it seeds its dice with is one
+the test chose. The test draws the same board with the same rand() and takes
+the first second, from a fixed one on, whose board lets both players walk,
+push and roll, each with a roll that scores, and whose first die rises later
+than the game can get (rises are random per frame and would spoil the plan).
+It plays that game with xdotool. After the moves that change the picture most
+and after the camera moved, the window must show every die, player and bare
+cell the way the rules say, and the console must carry exactly the rule lines
+they predict, scores included. The last picture is saved.
+
+Usage: play_test.py PROGRAM DATA_DIR DICE_BITMAP OUT_DIR
+The picture goes to OUT_DIR/play_screenshot.png and, when ROLVO_SCREENSHOT_OUT
+names a file, there too.
+"""
+
+import calendar
+import os
+import shutil
+import time
+
+import Xlib.error
+from Xlib import display as xdisplay
+
+import play_model as model
+from play_model import SINKING, UP, DOWN, LEFT, RIGHT
+from play_screen import BLUE, capture, check_screen, face_colours
+from x_session import (CAMERA, camera_end, close_and_finish, fail, find_window, hold, key, run_test, session,
+                       wait_camera_still, wait_for)
+
+FIRST_SECOND = calendar.timegm((2026, 1, 1, 12, 0, 0))
+# Thirteen seconds at 60 frames a second, the most the program draws; the
+# game is over in about ten.
+RISE_FREE_UPDATES = 780
+KEYS = [{UP: "Up", DOWN: "Down", LEFT: "Left", RIGHT: "Right"}, {UP: "w", DOWN: "s", LEFT: "a", RIGHT: "d"}]
+DIRECTIONS = {UP: "up", DOWN: "down", LEFT: "left", RIGHT: "right"}
+# Long enough for a frame to see the key, short enough that the player is not
+# ready again while it is held: one press, one move.
+PRESS = 0.15
+# A walk prints nothing: its player is ready again after 300 ms and a frame.
+WALK_WAIT = 0.6
+# A die half sunk (after 5 s) lets its player step down.
+HALF_SINK = 5.0 + 0.4
+# Up and a little to the side, by steps counted on the console: the whole
+# board in view. Key, axis of the eye, step, steps to wait for.
+CAMERA_KEYS = [("i", 1, 0.1, 40), ("j", 0, -0.1, 10)]
+START_LINES = ("Data len: ", "Sound buffer creation worked! Woo!")
+START_EYE = (5.0, 5.0, -5.0)
+
+
+def rule_lines(lines):
+    """The console lines of the game itself: not sound loading, camera or report."""
+    body = [line for line in lines if not line.startswith(START_LINES + (CAMERA,))]
+    if body and body[-1].startswith("Frames per second: "):
+        body = body[:-3]
+    return body
+
+
+def play(program, env, window, plan, game, colours):
+    """Plays the plan, checking the log after every move and the picture after
+    player 1's Up and every scoring roll. Returns when each sinking die started."""
+    groups, sink_start = {}, {}
+    for number, step in enumerate(plan):
+        player, kind, direction = step
+        if kind == "down":
+            half_sunk = sink_start[game.players[player]] + HALF_SINK
+            time.sleep(max(0.0, half_sunk - time.monotonic()))
+        lines = len(game.log)
+        if not model.play_step(game, groups, player, kind, direction):
+            fail("the plan does not play: %s" % (step,))
+        hold(env, KEYS[player][direction], PRESS)
+        if len(game.log) > lines:
+            # Rolls and pushes print when they land.
+            program.wait_lines("the lines of %s" % (step,), lambda out: len(rule_lines(out)) >= len(game.log), 10)
+            now = time.monotonic()
+            for cell, (state, _) in game.board.items():
+                if state == SINKING and cell not in sink_start:
+                    sink_start[cell] = now
+        else:
+            time.sleep(WALK_WAIT)
+        if rule_lines(program.lines()) != game.log:
+            fail("after %s the log is %r, expected %r" % (step, rule_lines(program.lines()), game.log))
+        if number == 0:
+            # Player 1 (index 0) has held Up: the board changed the way the log says.
+            check_screen(window, START_EYE, game, sink_start, colours, "after player 1 held Up")
+        elif kind == "roll":
+            check_screen(window, START_EYE, game, sink_start, colours,
+                         "after the scoring roll of player index %d" % player)
+    return sink_start
+
+
+def main(program_path, data_dir, bitmap_path, out_dir):
+    started = time.monotonic()
+    second, board, plan = model.find_game(FIRST_SECOND, RISE_FREE_UPDATES)
+    first_rise = model.updates_before_first_rise(second, 100000)
+    stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second))
+    print("second %d (%s UTC), found in %.1f s; its first die rises in update %d" % (
+        second, stamp, time.monotonic() - started, first_rise + 1))
+    print("plan (player index, move, direction): " +
+          ", ".join("%d %s %s" % (p, kind, DIRECTIONS[d]) for p, kind, d in plan))
+    colours = face_colours(bitmap_path)
+
+    command = ["faketime", "-m", "-f", "@" + stamp, os.path.abspath(program_path)]
+    # faketime comes before the sanitizer's runtime in the list of libraries.
+    sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    with session(command, data_dir, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=sanitizer) as (
+            program, env, display_name):
+        window_id = find_window(program, env)
+        connection = xdisplay.Display(display_name)
+        window = connection.create_resource_object("window", window_id)
+
+        def first_frame():
+            try:
+                return capture(window).pixel(2, 2) == BLUE
+            except Xlib.error.BadMatch:
+                return False  # not shown yet
+
+        wait_for("the first frame", first_frame, 30)
+        game = model.Game(board)
+        check_screen(window, START_EYE, game, {}, colours, "at start (is time() faked?)")
+        sink_start = play(program, env, window, plan, game, colours)
+        before = check_screen(window, START_EYE, game, sink_start, colours, "after the last push")
+
+        for key_name, _, _, steps in CAMERA_KEYS:
+            key(env, "keydown", key_name)
+            moved = len(program.camera_lines()) + steps
+            program.wait_lines("camera lines", lambda out: sum(line.startswith(CAMERA) for line in out) >= moved, 10)
+            key(env, "keyup", key_name)
+        eye = camera_end(wait_camera_still(program), CAMERA_KEYS)
+        shot = check_screen(window, eye, game, sink_start, colours, "after the camera moved to %.1f,%.1f,%.1f" % eye)
+        if shot.differing_fraction(before) < 0.2:
+            fail("the picture hardly changed when the camera moved")
+        picture = os.path.join(out_dir, "play_screenshot.png")
+        shot.save_png(picture)
+        if os.environ.get("ROLVO_SCREENSHOT_OUT"):
+            shutil.copyfile(picture, os.environ["ROLVO_SCREENSHOT_OUT"])
+        connection.close()
+
+        frames = close_and_finish(program, display_name, window_id)
+        if rule_lines(program.out) != game.log:
+            fail("the log is %r, expected %r" % (rule_lines(program.out), game.log))
+        print("log as predicted: %r" % game.log)
+        # rand() draws one number a frame: up to here no die can have risen.
+        print("%d frames (no die can rise before update %d); %.1f s in all" % (
+            frames, first_rise + 1, time.monotonic() - started))
+
+
+if __name__ == "__main__":
+    run_test(main, "play test", 240)
