@@ -15,7 +15,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from window_test import fail, send_close_request, start_xvfb, wait_for  # noqa: E402
+from x_session import fail, send_close_request, start_xvfb, wait_for  # noqa: E402
 
 
 class Run:
