@@ -8,11 +8,11 @@
 
 extern Game* g_pGame;
 extern int g_numPlayers;
-extern DWORD g_lastTime;     // clock reading at the start of the previous idle turn
-extern int g_keys[256];      // by virtual-key code: 1 while held
-extern float g_fAspect;      // client width / height, from the last WM_SIZE
+extern DWORD g_lastTime;  // clock reading at the start of the previous idle turn
+extern int g_keys[256];   // by virtual-key code: 1 while held
+extern float g_fAspect;   // client width / height, from the last WM_SIZE
 extern D3DXVECTOR3 g_vCameraPos;
-extern float g_fFov;         // vertical field of view, radians
+extern float g_fFov;  // vertical field of view, radians
 
 // WinMain, the entry point, is declared by platform/win32.h.
 LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

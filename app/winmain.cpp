@@ -65,7 +65,8 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     wc.lpszClassName = kClassName;
     if (RegisterClassExA(&wc) == 0) {
         char buffer[256];
-        std::snprintf(buffer, sizeof buffer, "RegisterClassEx() Failed: %i", static_cast<int>(GetLastError()));
+        std::snprintf(buffer, sizeof buffer, "RegisterClassEx() Failed: %i",
+                      static_cast<int>(GetLastError()));
         MessageBoxA(nullptr, buffer, kCaption, MB_OK);
     }
 
@@ -94,7 +95,8 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     // Ends at the start of the last idle turn; 0 when none ran.
     const double seconds = static_cast<DWORD>(g_lastTime - startTime) / 1000.0;
     const double framesPerSecond = seconds > 0.0 ? frames / seconds : 0.0;
-    std::printf("Total frames: %i\nElapsed Time: %fs\nFrames per second: %f\n", frames, seconds, framesPerSecond);
+    std::printf("Total frames: %i\nElapsed Time: %fs\nFrames per second: %f\n", frames, seconds,
+                framesPerSecond);
     std::getchar();
     return 0;
 }

@@ -10,19 +10,15 @@ IDirectSoundBuffer* g_pGameOverBuffer;
 
 namespace {
 
-void Play(IDirectSoundBuffer* buffer)
-{
-    if (buffer->Play(0, 0, 0) != 0)
-        printf("Play failed: %i\n", static_cast<int>(GetLastError()));
+void Play(IDirectSoundBuffer* buffer) {
+    if (buffer->Play(0, 0, 0) != 0) printf("Play failed: %i\n", static_cast<int>(GetLastError()));
 }
 
 // Copies whose load or duplication failed are missing and skipped; a copy
 // that reports anything but idle, a lost one too, is left alone.
-void PlayIdleCopy(IDirectSoundBuffer** copies)
-{
+void PlayIdleCopy(IDirectSoundBuffer** copies) {
     for (int i = 0; i < EFFECT_COPIES; ++i) {
-        if (!copies[i])
-            continue;
+        if (!copies[i]) continue;
         DWORD dwStatus = 0;
         copies[i]->GetStatus(&dwStatus);
         if (dwStatus == 0) {
@@ -34,8 +30,7 @@ void PlayIdleCopy(IDirectSoundBuffer** copies)
 
 }  // namespace
 
-HRESULT InitSound(HWND hWnd, HINSTANCE)
-{
+HRESULT InitSound(HWND hWnd, HINSTANCE) {
     if (DirectSoundCreate8(NULL, &g_pDirectSound, NULL) != 0) {
         char buffer[256];
         snprintf(buffer, sizeof buffer, "DirectSoundCreate8() failed: %i", static_cast<int>(GetLastError()));
@@ -54,22 +49,20 @@ HRESULT InitSound(HWND hWnd, HINSTANCE)
     return S_OK;
 }
 
-void PlayEffect(Effect effect)
-{
+void PlayEffect(Effect effect) {
     switch (effect) {
-    case EFFECT_GAME_OVER:
-        // A single buffer, played again whatever its state.
-        if (g_pGameOverBuffer)
-            Play(g_pGameOverBuffer);
-        break;
-    case EFFECT_ZAP:
-        PlayIdleCopy(g_pZapBuffers);
-        break;
-    case EFFECT_SLIDE:
-        PlayIdleCopy(g_pSlideBuffers);
-        break;
-    case EFFECT_CLUNK:
-        PlayIdleCopy(g_pClunkBuffers);
-        break;
+        case EFFECT_GAME_OVER:
+            // A single buffer, played again whatever its state.
+            if (g_pGameOverBuffer) Play(g_pGameOverBuffer);
+            break;
+        case EFFECT_ZAP:
+            PlayIdleCopy(g_pZapBuffers);
+            break;
+        case EFFECT_SLIDE:
+            PlayIdleCopy(g_pSlideBuffers);
+            break;
+        case EFFECT_CLUNK:
+            PlayIdleCopy(g_pClunkBuffers);
+            break;
     }
 }

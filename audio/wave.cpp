@@ -7,33 +7,28 @@ namespace {
 
 // Byte by byte; a byte that breaks a partial match is not looked at again
 // as the start of a new one.
-bool FindDataTag(FILE* file)
-{
+bool FindDataTag(FILE* file) {
     static const char tag[] = "data";
     while (!feof(file)) {
         int matched = 0;
         while (matched < 4 && fgetc(file) == tag[matched])
             ++matched;
-        if (matched == 4)
-            return true;
+        if (matched == 4) return true;
     }
     return false;
 }
 
 // Copies bytes from the file into the region until it is full or the file ends.
-void ReadInto(FILE* file, void* region, DWORD length)
-{
+void ReadInto(FILE* file, void* region, DWORD length) {
     BYTE* bytes = static_cast<BYTE*>(region);
     for (DWORD i = 0; i < length; ++i) {
         int byte = fgetc(file);
-        if (byte == EOF)
-            return;
+        if (byte == EOF) return;
         bytes[i] = static_cast<BYTE>(byte);
     }
 }
 
-HRESULT FailLoad(FILE* file)
-{
+HRESULT FailLoad(FILE* file) {
     printf("open wave failed\n");
     fclose(file);
     return E_FAIL;
@@ -41,8 +36,7 @@ HRESULT FailLoad(FILE* file)
 
 }  // namespace
 
-HRESULT LoadWave(IDirectSoundBuffer** buffers, int count, const char* fileName)
-{
+HRESULT LoadWave(IDirectSoundBuffer** buffers, int count, const char* fileName) {
     DWORD dataLen = 0;
     WAVEFORMATEX waveFormat;
     DSBUFFERDESC bufferDesc;
@@ -69,8 +63,7 @@ HRESULT LoadWave(IDirectSoundBuffer** buffers, int count, const char* fileName)
         dataLen |= static_cast<DWORD>(byte) << shift;
         printf("Data len: %i\n", static_cast<int>(dataLen));
     }
-    if (dataLen == 0)
-        return FailLoad(file);
+    if (dataLen == 0) return FailLoad(file);
 
     // The file's own format chunk is not read: every sound is 16-bit mono at 44.1 kHz.
     waveFormat.wFormatTag = WAVE_FORMAT_PCM;

@@ -2,4 +2,6 @@
 // shows one cleared frame, and nothing else.
 #include "platform/d3d9_bench.h"
 
-int main() { return RunBareGlWindow("Rolvo bare GL"); }
+int main() {
+    return RunBareGlWindow("Rolvo bare GL");
+}

@@ -8,14 +8,12 @@
 #include <cstdlib>
 #include <ctime>
 
-extern "C" void SDL_GL_SwapWindow(void* window)
-{
+extern "C" void SDL_GL_SwapWindow(void* window) {
     using Swap = void (*)(void*);
     static const Swap next = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
     static bool stamped = false;
     next(window);
-    if (stamped)
-        return;
+    if (stamped) return;
     stamped = true;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

@@ -33,27 +33,24 @@ constexpr double kMostDifferentPixels = 0.05;
 
 using Frame = std::function<void()>;
 
-LRESULT BenchWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT BenchWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
-HWND CreateBenchWindow()
-{
+HWND CreateBenchWindow() {
     WNDCLASSEX wc{};
     wc.cbSize = sizeof(WNDCLASSEX);
     wc.lpfnWndProc = BenchWindowProc;
     wc.lpszClassName = "RolvoBench";
     RegisterClassExA(&wc);
-    return CreateWindowExA(0, "RolvoBench", "Rolvo bench", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr,
-                           nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, "RolvoBench", "Rolvo bench", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight,
+                           nullptr, nullptr, nullptr, nullptr);
 }
 
 // The mean milliseconds of a frame of each kind. The kinds take turns frame
 // by frame, so that a change in the load of a shared machine falls on all of
 // them alike.
-std::array<double, 3> MeanMsInTurn(const std::array<const Frame*, 3>& kinds)
-{
+std::array<double, 3> MeanMsInTurn(const std::array<const Frame*, 3>& kinds) {
     for (int i = 0; i < kWarmUpFrames; ++i)
         for (const Frame* frame : kinds)
             (*frame)();
@@ -77,8 +74,7 @@ struct HeapCalls {
     double mallocs;  // negative when not counted
 };
 
-HeapCalls HeapCallsPerFrame(const Frame& frame)
-{
+HeapCalls HeapCallsPerFrame(const Frame& frame) {
     for (int i = 0; i < kWarmUpFrames; ++i)
         frame();
     const long news = NewCalls();
@@ -89,18 +85,15 @@ HeapCalls HeapCallsPerFrame(const Frame& frame)
             mallocs < 0 ? -1.0 : static_cast<double>(MallocCalls() - mallocs) / kCountedFrames};
 }
 
-std::vector<D3DCOLOR> BackBuffer()
-{
+std::vector<D3DCOLOR> BackBuffer() {
     std::vector<D3DCOLOR> pixels;
     int width = 0, height = 0;
     ReadBackBuffer(g_pd3dDevice, &pixels, &width, &height);
     return pixels;
 }
 
-double ShareOfDifferentPixels(const std::vector<D3DCOLOR>& a, const std::vector<D3DCOLOR>& b)
-{
-    if (a.size() != b.size() || a.empty())
-        return 1.0;
+double ShareOfDifferentPixels(const std::vector<D3DCOLOR>& a, const std::vector<D3DCOLOR>& b) {
+    if (a.size() != b.size() || a.empty()) return 1.0;
     size_t different = 0;
     for (size_t i = 0; i < a.size(); ++i) {
         for (int shift : {0, 8, 16}) {
@@ -116,8 +109,7 @@ double ShareOfDifferentPixels(const std::vector<D3DCOLOR>& a, const std::vector<
 
 }  // namespace
 
-bool RunFrameBenchmarks(std::vector<Row>* rows)
-{
+bool RunFrameBenchmarks(std::vector<Row>* rows) {
     HWND hWnd = CreateBenchWindow();
     if (!hWnd || FAILED(InitD3D(hWnd)) || FAILED(InitGeometry())) {
         std::fprintf(stderr, "no Direct3D device (SDL_VIDEODRIVER=%s)\n", std::getenv("SDL_VIDEODRIVER"));
@@ -134,8 +126,7 @@ bool RunFrameBenchmarks(std::vector<Row>* rows)
     const FrameCubes recorded = RecordFrameCubes();
     const int cubes = static_cast<int>(recorded.cubes.size());
     PlainGlRenderer* plain = CreatePlainGlRenderer(g_pd3dDevice, g_pTexture, g_pVB, g_pIB);
-    if (!plain)
-        return false;
+    if (!plain) return false;
 
     const Frame clearOnly = [] {
         g_pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0);
@@ -156,8 +147,9 @@ bool RunFrameBenchmarks(std::vector<Row>* rows)
     const std::vector<D3DCOLOR> rendered = BackBuffer();
     plainGl();
     const double different = ShareOfDifferentPixels(rendered, BackBuffer());
-    std::printf("Frame: %ldx%ld client, %d cubes a frame; the plain GL picture differs in %.2f%% of the pixels\n",
-                static_cast<long>(client.right), static_cast<long>(client.bottom), cubes, different * 100.0);
+    std::printf(
+        "Frame: %ldx%ld client, %d cubes a frame; the plain GL picture differs in %.2f%% of the pixels\n",
+        static_cast<long>(client.right), static_cast<long>(client.bottom), cubes, different * 100.0);
     if (different > kMostDifferentPixels) {
         std::fprintf(stderr, "the plain GL frame does not show the same picture as Render\n");
         return false;
@@ -170,8 +162,9 @@ bool RunFrameBenchmarks(std::vector<Row>* rows)
         plainMs.push_back(ms[1]);
         renderMs.push_back(ms[2]);
         ratios.push_back(ms[2] / ms[1]);
-        std::printf("  repeat %d: clear+present %.3f ms, plain GL %.3f ms, Render %.3f ms, Render/plain GL %.3f\n",
-                    repeat + 1, ms[0], ms[1], ms[2], ratios.back());
+        std::printf(
+            "  repeat %d: clear+present %.3f ms, plain GL %.3f ms, Render %.3f ms, Render/plain GL %.3f\n",
+            repeat + 1, ms[0], ms[1], ms[2], ratios.back());
         std::fflush(stdout);
     }
     const double ratio = Median(ratios);

@@ -14,8 +14,7 @@ class Recorder final : public IDirect3DDevice9 {
 public:
     explicit Recorder(FrameCubes* frame) : frame_(frame) {}
 
-    HRESULT SetMaterial(const D3DMATERIAL9* material) override
-    {
+    HRESULT SetMaterial(const D3DMATERIAL9* material) override {
         // Colour = texel x lit colour; alpha = a + a (1 - a) for an opaque
         // texel, the stage's BLENDDIFFUSEALPHA.
         const D3DCOLORVALUE& ambient = material->Ambient;
@@ -23,13 +22,11 @@ public:
         color_ = {Lit(ambient.r), Lit(ambient.g), Lit(ambient.b), a + a * (1.0f - a)};
         return D3D_OK;
     }
-    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override
-    {
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override {
         (state == D3DTS_WORLD ? world_ : state == D3DTS_VIEW ? frame_->view : frame_->projection) = *matrix;
         return D3D_OK;
     }
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, int, UINT, UINT, UINT, UINT) override
-    {
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, int, UINT, UINT, UINT, UINT) override {
         frame_->cubes.push_back({world_, color_});
         return D3D_OK;
     }
@@ -46,12 +43,10 @@ public:
     HRESULT BeginScene() override { return D3D_OK; }
     HRESULT EndScene() override { return D3D_OK; }
     HRESULT Present(const RECT*, const RECT*, HWND, const RGNDATA*) override { return D3D_OK; }
-    HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**, void**) override
-    {
+    HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**, void**) override {
         return D3DERR_INVALIDCALL;
     }
-    HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**, void**) override
-    {
+    HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**, void**) override {
         return D3DERR_INVALIDCALL;
     }
 
@@ -65,8 +60,7 @@ private:
 
 }  // namespace
 
-FrameCubes RecordFrameCubes()
-{
+FrameCubes RecordFrameCubes() {
     FrameCubes frame{};
     Recorder recorder(&frame);
     IDirect3DDevice9* device = g_pd3dDevice;

@@ -5,13 +5,11 @@
 
 #include "bench/benchmarks.h"
 
-int main()
-{
+int main() {
     // Offscreen unless told otherwise: no window shows and nothing waits for a display.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::vector<Row> rows;
-    if (!RunFrameBenchmarks(&rows))
-        return 1;
+    if (!RunFrameBenchmarks(&rows)) return 1;
     RunUpdateBenchmarks(&rows);
     PrintTable(rows);
     return 0;

@@ -4,17 +4,14 @@
 #include <cstdarg>
 #include <cstdio>
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-std::string Format(const char* format, ...)
-{
+std::string Format(const char* format, ...) {
     char text[256];
     va_list args;
     va_start(args, format);
@@ -23,13 +20,14 @@ std::string Format(const char* format, ...)
     return text;
 }
 
-const char* PassOrMiss(bool met) { return met ? "PASS" : "MISS"; }
+const char* PassOrMiss(bool met) {
+    return met ? "PASS" : "MISS";
+}
 
-void PrintTable(const std::vector<Row>& rows)
-{
+void PrintTable(const std::vector<Row>& rows) {
     std::printf("\n| Figure | Measured | Reference (same run) | Target | Result |\n|---|---|---|---|---|\n");
     for (const Row& row : rows)
-        std::printf("| %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.measured.c_str(), row.reference.c_str(),
-                    row.target.c_str(), row.result.c_str());
+        std::printf("| %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.measured.c_str(),
+                    row.reference.c_str(), row.target.c_str(), row.result.c_str());
     std::fflush(stdout);
 }

@@ -17,7 +17,9 @@ struct Row {
 
 using Clock = std::chrono::steady_clock;
 
-inline double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+inline double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Median(std::vector<double> values);
 

@@ -14,8 +14,7 @@ struct Board {
 
     Cell& at(int x, int y) { return game.board[x][y]; }
 
-    void Queue(int kind, int msLeft, int x, int y, int a, int b)
-    {
+    void Queue(int kind, int msLeft, int x, int y, int a, int b) {
         game.events.push_back({kind, game.now + msLeft, x, y, a, b});
     }
 
@@ -23,8 +22,7 @@ struct Board {
     void Announce(int kind, int x, int y) { game.events.push_back({kind, 0, x, y, 0, 0}); }
 
     // A die leaving (x, y) for (tx, ty), msLeft before it gets there.
-    void Move(int kind, int x, int y, int tx, int ty, int direction, int msLeft)
-    {
+    void Move(int kind, int x, int y, int tx, int ty, int direction, int msLeft) {
         const bool roll = kind == ROLL;
         at(x, y).state = roll ? ROLLING_OUT : SLIDING_OUT;
         at(tx, ty).state = roll ? ROLLING_IN : SLIDING_IN;
@@ -35,8 +33,7 @@ struct Board {
         Queue(roll ? CHECK_MATCH : CHECK_ONES, msLeft, tx, ty, 0, landed);
     }
 
-    void Sink(int x, int y, float height, int player)
-    {
+    void Sink(int x, int y, float height, int player) {
         at(x, y).state = SINKING;
         at(x, y).height = height;
         const int msLeft = static_cast<int>(height * kSinkMs);
@@ -45,8 +42,7 @@ struct Board {
     }
 
     // The events a rise queues, msAgo after it started.
-    void Rise(int x, int y, int msAgo)
-    {
+    void Rise(int x, int y, int msAgo) {
         const int orientation = rand() % 24;
         at(x, y).state = RISING;
         at(x, y).height = 0.05f;
@@ -55,8 +51,7 @@ struct Board {
     }
 };
 
-void Fill(Game& game, int (*orientation)(int x, int y))
-{
+void Fill(Game& game, int (*orientation)(int x, int y)) {
     game.gameOver = false;
     game.events.clear();
     game.cellList.clear();
@@ -67,12 +62,13 @@ void Fill(Game& game, int (*orientation)(int x, int y))
         game.players[p] = Player{p == 0 ? 1 : 5, p == 0 ? 1 : 5, 0, 0, true, NONE, UP, false};
 }
 
-int Orientation(int top) { return (top - 1) * 4 + rand() % 4; }
+int Orientation(int top) {
+    return (top - 1) * 4 + rand() % 4;
+}
 
 }  // namespace
 
-void SetUpFrameScene(Game& game)
-{
+void SetUpFrameScene(Game& game) {
     srand(kSeed);
     Fill(game, [](int, int) { return rand() % 24; });
     game.now = 50000;
@@ -91,8 +87,7 @@ void SetUpFrameScene(Game& game)
     game.players[1].facing = LEFT;
 }
 
-void SetUpQuietBoard(Game& game)
-{
+void SetUpQuietBoard(Game& game) {
     srand(kSeed);
     // Fives and sixes in a chessboard: no two resting neighbours match.
     Fill(game, [](int x, int y) { return Orientation((x + y) % 2 ? 5 : 6); });
@@ -101,8 +96,7 @@ void SetUpQuietBoard(Game& game)
     game.now = 0;
 }
 
-void SetUpBusyQueue(Game& game, unsigned msIntoMoves)
-{
+void SetUpBusyQueue(Game& game, unsigned msIntoMoves) {
     SetUpQuietBoard(game);
     Board board{game};
 
@@ -112,7 +106,7 @@ void SetUpBusyQueue(Game& game, unsigned msIntoMoves)
         CellPos cells[3];
     };
     const Group groups[] = {
-        {3, 3, {{0, 3}, {0, 4}, {0, 5}}}, {2, 2, {{2, 0}, {3, 0}}}, {3, 3, {{6, 0}, {6, 1}, {6, 2}}},
+        {3, 3, {{0, 3}, {0, 4}, {0, 5}}}, {2, 2, {{2, 0}, {3, 0}}},         {3, 3, {{6, 0}, {6, 1}, {6, 2}}},
         {2, 2, {{2, 6}, {3, 6}}},         {3, 3, {{4, 2}, {4, 3}, {4, 4}}}, {2, 2, {{6, 4}, {6, 5}}},
         {2, 2, {{2, 2}, {2, 3}}},
     };
@@ -148,8 +142,7 @@ void SetUpBusyQueue(Game& game, unsigned msIntoMoves)
     game.now += static_cast<int>(msIntoMoves);
 }
 
-void CopyGame(Game& to, const Game& from)
-{
+void CopyGame(Game& to, const Game& from) {
     to.gameOver = from.gameOver;
     to.now = from.now;
     for (int x = 0; x < from.boardSize; ++x)

@@ -21,15 +21,13 @@ constexpr double kTargetUs = 16667.0 / 100.0;
 // the cost, the terminal's speed is not.
 class QuietStdout {
 public:
-    QuietStdout() : saved_(dup(STDOUT_FILENO))
-    {
+    QuietStdout() : saved_(dup(STDOUT_FILENO)) {
         std::fflush(stdout);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         close(null);
     }
-    ~QuietStdout()
-    {
+    ~QuietStdout() {
         std::fflush(stdout);
         dup2(saved_, STDOUT_FILENO);
         close(saved_);
@@ -42,8 +40,7 @@ private:
 };
 
 // The mean time of one Update from the prepared state, in microseconds.
-double MeanUpdateUs(Game& game, const Game& prepared)
-{
+double MeanUpdateUs(Game& game, const Game& prepared) {
     double totalMs = 0.0;
     for (int call = 0; call < kCalls; ++call) {
         CopyGame(game, prepared);
@@ -57,8 +54,7 @@ double MeanUpdateUs(Game& game, const Game& prepared)
 
 }  // namespace
 
-void RunUpdateBenchmarks(std::vector<Row>* rows)
-{
+void RunUpdateBenchmarks(std::vector<Row>* rows) {
     Game quiet(0, 7, 2), steady(0, 7, 2), landing(0, 7, 2), game(0, 7, 2);
     int events = 0, eventsAfterLanding = 0, scoreAfterLanding = 0;
     {
@@ -73,8 +69,8 @@ void RunUpdateBenchmarks(std::vector<Row>* rows)
         scoreAfterLanding = game.players[0].score + game.players[1].score - landing.players[0].score -
                             landing.players[1].score;
     }
-    std::printf("Update: %d events queued; the landing update leaves %d and scores %d\n", events, eventsAfterLanding,
-                scoreAfterLanding);
+    std::printf("Update: %d events queued; the landing update leaves %d and scores %d\n", events,
+                eventsAfterLanding, scoreAfterLanding);
 
     std::vector<double> quietUs, steadyUs, landingUs;
     for (int repeat = 0; repeat < kRepeats; ++repeat) {
@@ -84,14 +80,16 @@ void RunUpdateBenchmarks(std::vector<Row>* rows)
         landingUs.push_back(MeanUpdateUs(game, landing));
     }
     for (int repeat = 0; repeat < kRepeats; ++repeat)
-        std::printf("  repeat %d: quiet board %.3f us, busy queue %.3f us, busy queue with landings %.3f us\n",
-                    repeat + 1, quietUs[repeat], steadyUs[repeat], landingUs[repeat]);
+        std::printf(
+            "  repeat %d: quiet board %.3f us, busy queue %.3f us, busy queue with landings %.3f us\n",
+            repeat + 1, quietUs[repeat], steadyUs[repeat], landingUs[repeat]);
 
     const std::string reference = Format("quiet board, empty queue %.3f", Median(quietUs));
     const std::string target = Format("< %.0f (1%% of a 16.7 ms frame)", kTargetUs);
     rows->push_back({Format("Update, busy queue (%d events), nothing due, us a call", events),
-                     Format("%.3f", Median(steadyUs)), reference, target, PassOrMiss(Median(steadyUs) < kTargetUs)});
-    rows->push_back({Format("Update, busy queue (%d events), a roll and a push land and score, us a call", events),
-                     Format("%.3f", Median(landingUs)), reference, target,
-                     PassOrMiss(Median(landingUs) < kTargetUs)});
+                     Format("%.3f", Median(steadyUs)), reference, target,
+                     PassOrMiss(Median(steadyUs) < kTargetUs)});
+    rows->push_back(
+        {Format("Update, busy queue (%d events), a roll and a push land and score, us a call", events),
+         Format("%.3f", Median(landingUs)), reference, target, PassOrMiss(Median(landingUs) < kTargetUs)});
 }

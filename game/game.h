@@ -6,16 +6,7 @@
 
 #include <vector>
 
-enum CellState {
-    FREE,
-    OCCUPIED,
-    SLIDING_OUT,
-    SLIDING_IN,
-    ROLLING_OUT,
-    ROLLING_IN,
-    SINKING,
-    RISING
-};
+enum CellState { FREE, OCCUPIED, SLIDING_OUT, SLIDING_IN, ROLLING_OUT, ROLLING_IN, SINKING, RISING };
 
 enum Direction { UP, DOWN, LEFT, RIGHT, NONE };
 
@@ -79,7 +70,7 @@ struct Game {
     int reserved;
     int boardSize;    // cells per side, at least 3
     int playerCount;  // at least 0
-    Cell** board;  // board[x][y]
+    Cell** board;     // board[x][y]
     Player* players;
     int now;  // game clock in ms
     int rollTable[24][4];

@@ -78,15 +78,15 @@ void Game::CheckMatch(int x, int y, int player) {
 
     cellList.clear();
     for (int cx = 0; cx < boardSize; ++cx)
-        for (int cy = 0; cy < boardSize; ++cy) board[cx][cy].visited = false;
+        for (int cy = 0; cy < boardSize; ++cy)
+            board[cx][cy].visited = false;
     landing->visited = true;
     // Sinking neighbours first: the order of the group is the order of the log lines.
     for (const int state : {SINKING, OCCUPIED}) {
         for (int i = 0; i < 4; ++i) {
             const int nx = x + kNeighbourX[i], ny = y + kNeighbourY[i];
             const Cell* c = At(*this, nx, ny);
-            if (c && c->state == state && Top(c->orientation) == t && !c->visited)
-                FloodFill(nx, ny, state);
+            if (c && c->state == state && Top(c->orientation) == t && !c->visited) FloodFill(nx, ny, state);
         }
     }
     if (static_cast<int>(cellList.size()) < t - 1) return;
@@ -138,7 +138,6 @@ void Game::FloodFill(int x, int y, int state) {
     for (int i = 0; i < 4; ++i) {
         const int nx = x + kNeighbourX[i], ny = y + kNeighbourY[i];
         const Cell* c = At(*this, nx, ny);
-        if (c && c->state == state && Top(c->orientation) == t && !c->visited)
-            FloodFill(nx, ny, state);
+        if (c && c->state == state && Top(c->orientation) == t && !c->visited) FloodFill(nx, ny, state);
     }
 }

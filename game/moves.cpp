@@ -20,8 +20,7 @@ int Level(const Cell& c) {
 // Every other player standing on the moving die (on its top, not under it)
 // rides along to where it lands; everyone else gets a SMASH for the landing
 // cell, which only hits a player who stands there when the move ends.
-void CarryOrSmash(Game& g, int mover, int direction, int due, int carryKind, CellPos from,
-                  CellPos to) {
+void CarryOrSmash(Game& g, int mover, int direction, int due, int carryKind, CellPos from, CellPos to) {
     for (int i = 0; i < g.playerCount; ++i) {
         if (i == mover) continue;
         Player& other = g.players[i];
@@ -61,8 +60,7 @@ bool Game::CanMove(int player, int direction) {
         if (t == 0) return true;
         // On a die sunk or risen no more than halfway a player only walks to ground level.
         if (here->state != FREE && !p.smashed) return false;
-        const Cell* beyond =
-            At(*this, p.x + 2 * kStepX[direction], p.y + 2 * kStepY[direction]);
+        const Cell* beyond = At(*this, p.x + 2 * kStepX[direction], p.y + 2 * kStepY[direction]);
         return next->state == OCCUPIED && beyond && beyond->state == FREE;
     }
     return false;
@@ -83,50 +81,50 @@ void Game::TryMove(int player) {
     const int t = Level(next);
 
     switch (s) {
-    case FREE: {
-        p.ready = false;
-        events.push_back({WALK, due, px, py, player, d});
-        events.push_back({ARRIVE, due, nx, ny, player, d});
-        if (next.state != OCCUPIED) break;
-        // A push: CanMove made sure the cell beyond is on the board and free.
-        const int bx = nx + kStepX[d], by = ny + kStepY[d];
-        next.state = SLIDING_OUT;
-        board[bx][by].state = SLIDING_IN;
-        events.push_back({SLIDE_START, 0, px, py, player, d});
-        events.push_back({SLIDE, due, nx, ny, player, d});
-        events.push_back({CHANGE_STATE, due, nx, ny, FREE, d});
-        events.push_back({CHANGE_STATE, due, bx, by, OCCUPIED, next.orientation});
-        events.push_back({CHECK_ONES, due, bx, by, player, next.orientation});
-        CarryOrSmash(*this, player, d, due, CARRY_SLIDE, {nx, ny}, {bx, by});
-        break;
-    }
-    case OCCUPIED: {
-        p.ready = false;
-        events.push_back({ARRIVE, due, nx, ny, player, 0});
-        if (next.state != FREE && t == 1) {
+        case FREE: {
+            p.ready = false;
             events.push_back({WALK, due, px, py, player, d});
+            events.push_back({ARRIVE, due, nx, ny, player, d});
+            if (next.state != OCCUPIED) break;
+            // A push: CanMove made sure the cell beyond is on the board and free.
+            const int bx = nx + kStepX[d], by = ny + kStepY[d];
+            next.state = SLIDING_OUT;
+            board[bx][by].state = SLIDING_IN;
+            events.push_back({SLIDE_START, 0, px, py, player, d});
+            events.push_back({SLIDE, due, nx, ny, player, d});
+            events.push_back({CHANGE_STATE, due, nx, ny, FREE, d});
+            events.push_back({CHANGE_STATE, due, bx, by, OCCUPIED, next.orientation});
+            events.push_back({CHECK_ONES, due, bx, by, player, next.orientation});
+            CarryOrSmash(*this, player, d, due, CARRY_SLIDE, {nx, ny}, {bx, by});
             break;
         }
-        events.push_back({RIDE_ROLL, due, px, py, player, d});
-        if (next.state == SINKING) events.push_back({CANCEL_SINK, due, nx, ny, player, d});
-        if (next.state == RISING) events.push_back({TAKE_RISE, due, nx, ny, px, py});
-        here.state = ROLLING_OUT;
-        next.state = ROLLING_IN;
-        const int rolled = rollTable[here.orientation][d];
-        events.push_back({ROLL, due, px, py, player, d});
-        events.push_back({CHANGE_STATE, due, px, py, FREE, d});
-        events.push_back({CHANGE_STATE, due, nx, ny, OCCUPIED, rolled});
-        events.push_back({CHECK_MATCH, due, nx, ny, player, rolled});
-        CarryOrSmash(*this, player, d, due, CARRY_ROLL, {px, py}, {nx, ny});
-        break;
-    }
-    case SINKING:
-    case RISING:
-        p.ready = false;
-        events.push_back({WALK, due, px, py, player, d});
-        events.push_back({ARRIVE, due, nx, ny, player, d});
-        break;
-    default:
-        break;
+        case OCCUPIED: {
+            p.ready = false;
+            events.push_back({ARRIVE, due, nx, ny, player, 0});
+            if (next.state != FREE && t == 1) {
+                events.push_back({WALK, due, px, py, player, d});
+                break;
+            }
+            events.push_back({RIDE_ROLL, due, px, py, player, d});
+            if (next.state == SINKING) events.push_back({CANCEL_SINK, due, nx, ny, player, d});
+            if (next.state == RISING) events.push_back({TAKE_RISE, due, nx, ny, px, py});
+            here.state = ROLLING_OUT;
+            next.state = ROLLING_IN;
+            const int rolled = rollTable[here.orientation][d];
+            events.push_back({ROLL, due, px, py, player, d});
+            events.push_back({CHANGE_STATE, due, px, py, FREE, d});
+            events.push_back({CHANGE_STATE, due, nx, ny, OCCUPIED, rolled});
+            events.push_back({CHECK_MATCH, due, nx, ny, player, rolled});
+            CarryOrSmash(*this, player, d, due, CARRY_ROLL, {px, py}, {nx, ny});
+            break;
+        }
+        case SINKING:
+        case RISING:
+            p.ready = false;
+            events.push_back({WALK, due, px, py, player, d});
+            events.push_back({ARRIVE, due, nx, ny, player, d});
+            break;
+        default:
+            break;
     }
 }

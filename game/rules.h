@@ -9,9 +9,13 @@ namespace rules {
 inline constexpr int kStepX[4] = {0, 0, -1, 1};
 inline constexpr int kStepY[4] = {-1, 1, 0, 0};
 
-inline bool IsStep(int direction) { return direction >= UP && direction <= RIGHT; }
+inline bool IsStep(int direction) {
+    return direction >= UP && direction <= RIGHT;
+}
 
-inline bool HasPlayer(const Game& g, int player) { return player >= 0 && player < g.playerCount; }
+inline bool HasPlayer(const Game& g, int player) {
+    return player >= 0 && player < g.playerCount;
+}
 
 // The cell at (x, y), or null off the board: event fields and player positions
 // are plain data, so every board access from them goes through here.
@@ -21,12 +25,18 @@ inline Cell* At(const Game& g, int x, int y) {
 }
 
 // Pips on top of a die in this orientation.
-inline int Top(int orientation) { return orientation / 4 + 1; }
+inline int Top(int orientation) {
+    return orientation / 4 + 1;
+}
 
-inline bool IsSinkingOrRising(const Cell& c) { return c.state == SINKING || c.state == RISING; }
+inline bool IsSinkingOrRising(const Cell& c) {
+    return c.state == SINKING || c.state == RISING;
+}
 
 // The game time `ms` from now. The clock is added in unsigned arithmetic so that
 // it wraps instead of overflowing.
-inline int Later(int now, unsigned ms) { return static_cast<int>(static_cast<unsigned>(now) + ms); }
+inline int Later(int now, unsigned ms) {
+    return static_cast<int>(static_cast<unsigned>(now) + ms);
+}
 
 }  // namespace rules

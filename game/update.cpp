@@ -19,8 +19,7 @@ void SetHeight(Game& g, const Event& e, unsigned left) {
     Cell* c = At(g, e.x, e.y);
     if (!c) return;
     if (e.kind == RISE)
-        c->height = left > 2000 ? kRiseStartHeight
-                                : (1.0f - left / 2000.0f) * 0.95f + kRiseStartHeight;
+        c->height = left > 2000 ? kRiseStartHeight : (1.0f - left / 2000.0f) * 0.95f + kRiseStartHeight;
     else if (e.kind == SINK)
         c->height = left / 10000.0f;
 }
@@ -145,39 +144,39 @@ void Game::Update(unsigned int elapsed) {
             continue;
         }
         switch (e.kind) {
-        case CHANGE_STATE:
-            if (Cell* c = At(*this, e.x, e.y)) ChangeState(e, *c, vTempEvents);
-            break;
-        case CHECK_MATCH:
-            CheckMatch(e.x, e.y, e.a);
-            break;
-        case CHECK_ONES:
-            CheckOnes(e.x, e.y, e.a);
-            break;
-        case CANCEL_SINK:
-            i -= CancelSink(*this, i);
-            break;
-        case TAKE_RISE:
-            TakeRise(*this, i);
-            break;
-        case SMASH:
-            Smash(*this, e);
-            break;
-        case ARRIVE:
-            if (HasPlayer(*this, e.a) && At(*this, e.x, e.y)) {
-                players[e.a].x = e.x;
-                players[e.a].y = e.y;
-                players[e.a].smashed = false;
-            }
-            break;
-        case WALK:
-        case CARRY_SLIDE:
-        case RIDE_ROLL:
-        case CARRY_ROLL:
-            if (HasPlayer(*this, e.a)) players[e.a].ready = true;
-            break;
-        default:
-            break;
+            case CHANGE_STATE:
+                if (Cell* c = At(*this, e.x, e.y)) ChangeState(e, *c, vTempEvents);
+                break;
+            case CHECK_MATCH:
+                CheckMatch(e.x, e.y, e.a);
+                break;
+            case CHECK_ONES:
+                CheckOnes(e.x, e.y, e.a);
+                break;
+            case CANCEL_SINK:
+                i -= CancelSink(*this, i);
+                break;
+            case TAKE_RISE:
+                TakeRise(*this, i);
+                break;
+            case SMASH:
+                Smash(*this, e);
+                break;
+            case ARRIVE:
+                if (HasPlayer(*this, e.a) && At(*this, e.x, e.y)) {
+                    players[e.a].x = e.x;
+                    players[e.a].y = e.y;
+                    players[e.a].smashed = false;
+                }
+                break;
+            case WALK:
+            case CARRY_SLIDE:
+            case RIDE_ROLL:
+            case CARRY_ROLL:
+                if (HasPlayer(*this, e.a)) players[e.a].ready = true;
+                break;
+            default:
+                break;
         }
         events.erase(events.begin() + static_cast<std::ptrdiff_t>(i));
     }

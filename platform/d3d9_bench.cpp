@@ -35,7 +35,8 @@ constexpr GLsizei kStride = 5 * sizeof(float);
 
 GLuint Program() {
     GLuint program = glCreateProgram();
-    for (auto [kind, source] : {std::pair{GL_VERTEX_SHADER, kVertexShader}, {GL_FRAGMENT_SHADER, kFragmentShader}}) {
+    for (auto [kind, source] :
+         {std::pair{GL_VERTEX_SHADER, kVertexShader}, {GL_FRAGMENT_SHADER, kFragmentShader}}) {
         GLuint shader = glCreateShader(kind);
         glShaderSource(shader, 1, &source, nullptr);
         glCompileShader(shader);
@@ -104,7 +105,8 @@ PlainGlRenderer* CreatePlainGlRenderer(IDirect3DDevice9* device, IDirect3DTextur
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
 
     glUseProgram(oldProgram);
     glBindVertexArray(oldVertexArray);
@@ -152,7 +154,9 @@ HRESULT DrawPlainGlFrame(PlainGlRenderer* renderer, D3DCOLOR clearColor, const D
     return renderer->device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
-void FinishGpuWork() { glFinish(); }
+void FinishGpuWork() {
+    glFinish();
+}
 
 int RunBareGlWindow(const char* title) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -102,7 +102,8 @@ HRESULT Device::CreateTexture(int textureWidth, int textureHeight, const BYTE* p
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels);
     HRESULT hr = UploadResult("a texture");
     glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);
     if (FAILED(hr)) {

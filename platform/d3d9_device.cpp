@@ -50,10 +50,10 @@ public:
 
 bool Supported(const D3DPRESENT_PARAMETERS& pp) {
     return pp.BackBufferWidth == 0 && pp.BackBufferHeight == 0 && pp.BackBufferFormat == D3DFMT_UNKNOWN &&
-           pp.BackBufferCount <= 1 && pp.MultiSampleType == D3DMULTISAMPLE_NONE && pp.MultiSampleQuality == 0 &&
-           pp.SwapEffect == D3DSWAPEFFECT_DISCARD && pp.Windowed && pp.EnableAutoDepthStencil &&
-           pp.AutoDepthStencilFormat == D3DFMT_D16 && pp.Flags == 0 && pp.FullScreen_RefreshRateInHz == 0 &&
-           pp.PresentationInterval <= 1;
+           pp.BackBufferCount <= 1 && pp.MultiSampleType == D3DMULTISAMPLE_NONE &&
+           pp.MultiSampleQuality == 0 && pp.SwapEffect == D3DSWAPEFFECT_DISCARD && pp.Windowed &&
+           pp.EnableAutoDepthStencil && pp.AutoDepthStencilFormat == D3DFMT_D16 && pp.Flags == 0 &&
+           pp.FullScreen_RefreshRateInHz == 0 && pp.PresentationInterval <= 1;
 }
 
 HRESULT Direct3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
@@ -66,7 +66,8 @@ HRESULT Direct3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusW
         !Supported(*pPresentationParameters)) {
         return D3D9Fail(D3DERR_INVALIDCALL, ERROR_NOT_SUPPORTED);
     }
-    HWND hWnd = pPresentationParameters->hDeviceWindow ? pPresentationParameters->hDeviceWindow : hFocusWindow;
+    HWND hWnd =
+        pPresentationParameters->hDeviceWindow ? pPresentationParameters->hDeviceWindow : hFocusWindow;
     SDL_Window* window = SdlWindowFromHwnd(hWnd);
     if (!window) {
         return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_WINDOW_HANDLE);
@@ -154,7 +155,7 @@ HRESULT Device::SetUp(SDL_Window* sdlWindow) {
 
     SDL_DisplayMode mode;
     double hz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
-                                                                                        : kDefaultRefreshHz;
+                                                                                      : kDefaultRefreshHz;
     refreshPeriod = static_cast<Uint64>(SDL_GetPerformanceFrequency() / hz);
     SetPacing(true);
     return D3D_OK;
@@ -338,4 +339,6 @@ HRESULT ReadBackBuffer(IDirect3DDevice9* device, std::vector<D3DCOLOR>* pixels, 
     return static_cast<Device*>(device)->ReadBackBuffer(pixels, width, height);
 }
 
-void SetPresentPacing(IDirect3DDevice9* device, bool on) { static_cast<Device*>(device)->SetPacing(on); }
+void SetPresentPacing(IDirect3DDevice9* device, bool on) {
+    static_cast<Device*>(device)->SetPacing(on);
+}

@@ -13,24 +13,37 @@ constexpr UINT kVertexSize = 5 * sizeof(float);
 
 HRESULT NotImplemented(const char* call, DWORD what, DWORD value) {
     char text[96];
-    std::snprintf(text, sizeof text, "%s(%lu, %lu) is not implemented", call, static_cast<unsigned long>(what),
-                  static_cast<unsigned long>(value));
+    std::snprintf(text, sizeof text, "%s(%lu, %lu) is not implemented", call,
+                  static_cast<unsigned long>(what), static_cast<unsigned long>(value));
     return D3D9FailWithLog(D3DERR_INVALIDCALL, ERROR_NOT_SUPPORTED, text);
 }
 
-HRESULT InvalidCall() { return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER); }
+HRESULT InvalidCall() {
+    return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
+}
 
 bool BlendFactor(DWORD blend, GLenum* factor) {
     switch (blend) {
-        case D3DBLEND_ZERO: *factor = GL_ZERO; return true;
-        case D3DBLEND_ONE: *factor = GL_ONE; return true;
-        case D3DBLEND_SRCALPHA: *factor = GL_SRC_ALPHA; return true;
-        case D3DBLEND_INVSRCALPHA: *factor = GL_ONE_MINUS_SRC_ALPHA; return true;
-        default: return false;
+        case D3DBLEND_ZERO:
+            *factor = GL_ZERO;
+            return true;
+        case D3DBLEND_ONE:
+            *factor = GL_ONE;
+            return true;
+        case D3DBLEND_SRCALPHA:
+            *factor = GL_SRC_ALPHA;
+            return true;
+        case D3DBLEND_INVSRCALPHA:
+            *factor = GL_ONE_MINUS_SRC_ALPHA;
+            return true;
+        default:
+            return false;
     }
 }
 
-float Saturate(float value) { return std::clamp(value, 0.0f, 1.0f); }
+float Saturate(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
 
 D3DMATRIX Product(const D3DMATRIX& a, const D3DMATRIX& b) {
     D3DMATRIX out = {};
@@ -167,10 +180,16 @@ HRESULT Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type,
     bool supported = false;
     if (Stage == 0) {
         switch (Type) {
-            case D3DTSS_COLOROP: supported = Value == D3DTOP_MODULATE; break;
-            case D3DTSS_COLORARG1: supported = Value == D3DTA_TEXTURE; break;
+            case D3DTSS_COLOROP:
+                supported = Value == D3DTOP_MODULATE;
+                break;
+            case D3DTSS_COLORARG1:
+                supported = Value == D3DTA_TEXTURE;
+                break;
             // At stage 0 the current colour is the diffuse one.
-            case D3DTSS_COLORARG2: supported = Value == D3DTA_DIFFUSE || Value == D3DTA_CURRENT; break;
+            case D3DTSS_COLORARG2:
+                supported = Value == D3DTA_DIFFUSE || Value == D3DTA_CURRENT;
+                break;
             case D3DTSS_ALPHAOP:
                 supported = Value == D3DTOP_SELECTARG1 || Value == D3DTOP_BLENDDIFFUSEALPHA;
                 if (supported) {
@@ -221,10 +240,17 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatr
         return InvalidCall();
     }
     switch (State) {
-        case D3DTS_WORLD: world = *pMatrix; break;
-        case D3DTS_VIEW: view = *pMatrix; break;
-        case D3DTS_PROJECTION: projection = *pMatrix; break;
-        default: return NotImplemented("SetTransform", State, 0);
+        case D3DTS_WORLD:
+            world = *pMatrix;
+            break;
+        case D3DTS_VIEW:
+            view = *pMatrix;
+            break;
+        case D3DTS_PROJECTION:
+            projection = *pMatrix;
+            break;
+        default:
+            return NotImplemented("SetTransform", State, 0);
     }
     transformChanged = true;
     return D3D_OK;
@@ -242,7 +268,8 @@ void Device::UpdateUniforms() {
         transformChanged = false;
     }
     if (colorChanged) {
-        float light[3] = {(ambient >> 16 & 0xff) / 255.0f, (ambient >> 8 & 0xff) / 255.0f, (ambient & 0xff) / 255.0f};
+        float light[3] = {(ambient >> 16 & 0xff) / 255.0f, (ambient >> 8 & 0xff) / 255.0f,
+                          (ambient & 0xff) / 255.0f};
         for (const Light& slot : lights) {
             if (slot.enabled) {
                 light[0] += slot.light.Ambient.r;
@@ -285,7 +312,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE Type, int BaseVertexIndex,
         highest = std::max(highest, index);
     }
     int64_t firstVertex = static_cast<int64_t>(BaseVertexIndex) + lowest;
-    int64_t end = streamOffset + (static_cast<int64_t>(BaseVertexIndex) + highest) * streamStride + kVertexSize;
+    int64_t end =
+        streamOffset + (static_cast<int64_t>(BaseVertexIndex) + highest) * streamStride + kVertexSize;
     if (firstVertex < 0 || end > static_cast<int64_t>(stream->data.size())) {
         return InvalidCall();
     }
@@ -293,13 +321,15 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE Type, int BaseVertexIndex,
         glBindBuffer(GL_ARRAY_BUFFER, stream->name);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, streamStride,
                               reinterpret_cast<const void*>(static_cast<uintptr_t>(streamOffset)));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, streamStride,
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(streamOffset + 3 * sizeof(float))));
+        glVertexAttribPointer(
+            1, 2, GL_FLOAT, GL_FALSE, streamStride,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(streamOffset + 3 * sizeof(float))));
         streamChanged = false;
     }
     UpdateUniforms();
-    glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(3 * primCount), GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * sizeof(uint16_t)),
-                             BaseVertexIndex);
+    glDrawElementsBaseVertex(
+        GL_TRIANGLES, static_cast<GLsizei>(3 * primCount), GL_UNSIGNED_SHORT,
+        reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * sizeof(uint16_t)),
+        BaseVertexIndex);
     return D3D_OK;
 }

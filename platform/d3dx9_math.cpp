@@ -5,7 +5,9 @@
 
 namespace {
 
-float Dot(const D3DVECTOR& a, const D3DVECTOR& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(const D3DVECTOR& a, const D3DVECTOR& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 D3DXVECTOR3 Cross(const D3DVECTOR& a, const D3DVECTOR& b) {
     return D3DXVECTOR3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
@@ -34,15 +36,17 @@ D3DXMATRIX& D3DXMATRIX::operator*=(const D3DXMATRIX& other) {
     return *this;
 }
 
-D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* pOut) { return D3DXMatrixScaling(pOut, 1.0f, 1.0f, 1.0f); }
+D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* pOut) {
+    return D3DXMatrixScaling(pOut, 1.0f, 1.0f, 1.0f);
+}
 
 // pOut may be one of the factors.
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* pOut, const D3DXMATRIX* pM1, const D3DXMATRIX* pM2) {
     float r[4][4];
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
-            r[i][j] = pM1->m[i][0] * pM2->m[0][j] + pM1->m[i][1] * pM2->m[1][j] + pM1->m[i][2] * pM2->m[2][j] +
-                      pM1->m[i][3] * pM2->m[3][j];
+            r[i][j] = pM1->m[i][0] * pM2->m[0][j] + pM1->m[i][1] * pM2->m[1][j] +
+                      pM1->m[i][2] * pM2->m[2][j] + pM1->m[i][3] * pM2->m[3][j];
         }
     }
     *pOut = Rows(r);
@@ -102,7 +106,8 @@ D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* pOut, const D3DXVECTOR3* pEye, const 
 D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, float fovy, float Aspect, float zn, float zf) {
     float ys = 1.0f / std::tan(fovy / 2.0f);
     float xs = ys / Aspect;
-    float r[4][4] = {{xs, 0, 0, 0}, {0, ys, 0, 0}, {0, 0, zf / (zf - zn), 1}, {0, 0, -zn * zf / (zf - zn), 0}};
+    float r[4][4] = {
+        {xs, 0, 0, 0}, {0, ys, 0, 0}, {0, 0, zf / (zf - zn), 1}, {0, 0, -zn * zf / (zf - zn), 0}};
     *pOut = Rows(r);
     return pOut;
 }

@@ -17,7 +17,9 @@ uint32_t Read32(const BYTE* bytes) {
     return value;
 }
 
-void Write32(BYTE* bytes, uint32_t value) { std::memcpy(bytes, &value, sizeof value); }
+void Write32(BYTE* bytes, uint32_t value) {
+    std::memcpy(bytes, &value, sizeof value);
+}
 
 // A bitmap resource is a .bmp file without its file header: rebuild that
 // header so that SDL's loader can read it. False when the info header does not

@@ -19,18 +19,15 @@ constexpr DWORD DSSCL_WRITEPRIMARY = 4;
 constexpr DWORD DSBFREQUENCY_MIN = 100;
 constexpr DWORD DSBFREQUENCY_MAX = 200000;
 
-HRESULT Fail(HRESULT result)
-{
+HRESULT Fail(HRESULT result) {
     SetLastError(static_cast<DWORD>(result));
     return result;
 }
 
 // True when the OpenAL calls since the last check failed; says why on stderr.
-bool AlFailed(const char* call)
-{
+bool AlFailed(const char* call) {
     ALenum error = alGetError();
-    if (error == AL_NO_ERROR)
-        return false;
+    if (error == AL_NO_ERROR) return false;
     fprintf(stderr, "%s: %s\n", call, alGetString(error));
     return true;
 }
@@ -40,14 +37,11 @@ struct Device {
     ALCcontext* context;
 
     // Each DirectSound object has its own context; OpenAL talks to the current one.
-    void MakeCurrent()
-    {
-        if (alcGetCurrentContext() != context)
-            alcMakeContextCurrent(context);
+    void MakeCurrent() {
+        if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
     }
 
-    bool Lost()
-    {
+    bool Lost() {
         ALCint connected = ALC_TRUE;
         alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
         return connected == ALC_FALSE;
@@ -65,15 +59,13 @@ struct Samples {
     ALuint buffer;
     std::vector<ALuint> sources;
 
-    bool Contains(const void* start, DWORD length) const
-    {
+    bool Contains(const void* start, DWORD length) const {
         auto first = reinterpret_cast<uintptr_t>(bytes.get());
         auto p = reinterpret_cast<uintptr_t>(start);
         return p >= first && p - first <= size && length <= size - (p - first);
     }
 
-    bool AnyPlaying() const
-    {
+    bool AnyPlaying() const {
         return std::any_of(sources.begin(), sources.end(), [](ALuint source) {
             ALint state = AL_STOPPED;
             alGetSourcei(source, AL_SOURCE_STATE, &state);
@@ -82,8 +74,7 @@ struct Samples {
     }
 
     // OpenAL takes whole sample frames only.
-    bool Upload()
-    {
+    bool Upload() {
         alBufferData(buffer, format, bytes.get(), static_cast<ALsizei>(size - size % frameSize), rate);
         return !AlFailed("alBufferData");
     }
@@ -102,8 +93,7 @@ public:
     const std::shared_ptr<Samples>& Shared() const { return samples; }
 
 private:
-    bool Playing() const
-    {
+    bool Playing() const {
         ALint state = AL_STOPPED;
         alGetSourcei(source, AL_SOURCE_STATE, &state);
         return state == AL_PLAYING;
@@ -128,30 +118,23 @@ private:
 };
 
 // The OpenAL format that plays this wave format, or 0 if none does.
-ALenum AlFormat(const WAVEFORMATEX& format)
-{
+ALenum AlFormat(const WAVEFORMATEX& format) {
     if (format.wFormatTag != WAVE_FORMAT_PCM || format.nSamplesPerSec < DSBFREQUENCY_MIN ||
         format.nSamplesPerSec > DSBFREQUENCY_MAX ||
         format.nBlockAlign != format.nChannels * format.wBitsPerSample / 8)
         return 0;
-    if (format.nChannels == 1 && format.wBitsPerSample == 8)
-        return AL_FORMAT_MONO8;
-    if (format.nChannels == 1 && format.wBitsPerSample == 16)
-        return AL_FORMAT_MONO16;
-    if (format.nChannels == 2 && format.wBitsPerSample == 8)
-        return AL_FORMAT_STEREO8;
-    if (format.nChannels == 2 && format.wBitsPerSample == 16)
-        return AL_FORMAT_STEREO16;
+    if (format.nChannels == 1 && format.wBitsPerSample == 8) return AL_FORMAT_MONO8;
+    if (format.nChannels == 1 && format.wBitsPerSample == 16) return AL_FORMAT_MONO16;
+    if (format.nChannels == 2 && format.wBitsPerSample == 8) return AL_FORMAT_STEREO8;
+    if (format.nChannels == 2 && format.wBitsPerSample == 16) return AL_FORMAT_STEREO16;
     return 0;
 }
 
 // A buffer object is one OpenAL source; it takes the shared samples when played.
-HRESULT NewSoundBuffer(const std::shared_ptr<Samples>& samples, IDirectSoundBuffer** out)
-{
+HRESULT NewSoundBuffer(const std::shared_ptr<Samples>& samples, IDirectSoundBuffer** out) {
     ALuint source = 0;
     alGenSources(1, &source);
-    if (AlFailed("alGenSources"))
-        return Fail(DSERR_OUTOFMEMORY);
+    if (AlFailed("alGenSources")) return Fail(DSERR_OUTOFMEMORY);
     samples->sources.push_back(source);
     *out = new SoundBuffer(samples, source);
     return S_OK;
@@ -159,10 +142,8 @@ HRESULT NewSoundBuffer(const std::shared_ptr<Samples>& samples, IDirectSoundBuff
 
 }  // namespace
 
-HRESULT SoundBuffer::GetStatus(DWORD* pdwStatus)
-{
-    if (!pdwStatus)
-        return Fail(DSERR_INVALIDPARAM);
+HRESULT SoundBuffer::GetStatus(DWORD* pdwStatus) {
+    if (!pdwStatus) return Fail(DSERR_INVALIDPARAM);
     samples->device->MakeCurrent();
     if (samples->device->Lost())
         *pdwStatus = DSBSTATUS_BUFFERLOST;
@@ -173,136 +154,105 @@ HRESULT SoundBuffer::GetStatus(DWORD* pdwStatus)
 
 // The buffer is a ring: a range that runs past the end goes on from the start.
 HRESULT SoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, void** ppvAudioPtr1, DWORD* pdwAudioBytes1,
-                          void** ppvAudioPtr2, DWORD* pdwAudioBytes2, DWORD dwFlags)
-{
-    if (dwFlags & DSBLOCK_ENTIREBUFFER)
-        dwBytes = samples->size;
-    if (!ppvAudioPtr1 || !pdwAudioBytes1 || (dwFlags & ~DSBLOCK_ENTIREBUFFER) ||
-        dwOffset >= samples->size || dwBytes == 0 || dwBytes > samples->size)
+                          void** ppvAudioPtr2, DWORD* pdwAudioBytes2, DWORD dwFlags) {
+    if (dwFlags & DSBLOCK_ENTIREBUFFER) dwBytes = samples->size;
+    if (!ppvAudioPtr1 || !pdwAudioBytes1 || (dwFlags & ~DSBLOCK_ENTIREBUFFER) || dwOffset >= samples->size ||
+        dwBytes == 0 || dwBytes > samples->size)
         return Fail(DSERR_INVALIDPARAM);
     DWORD first = std::min(dwBytes, samples->size - dwOffset);
     DWORD wrapped = dwBytes - first;
-    if (wrapped && (!ppvAudioPtr2 || !pdwAudioBytes2))
-        return Fail(DSERR_INVALIDPARAM);
+    if (wrapped && (!ppvAudioPtr2 || !pdwAudioBytes2)) return Fail(DSERR_INVALIDPARAM);
     samples->device->MakeCurrent();
-    if (samples->device->Lost())
-        return Fail(DSERR_BUFFERLOST);
+    if (samples->device->Lost()) return Fail(DSERR_BUFFERLOST);
 
     *ppvAudioPtr1 = samples->bytes.get() + dwOffset;
     *pdwAudioBytes1 = first;
-    if (ppvAudioPtr2)
-        *ppvAudioPtr2 = wrapped ? samples->bytes.get() : nullptr;
-    if (pdwAudioBytes2)
-        *pdwAudioBytes2 = wrapped;
+    if (ppvAudioPtr2) *ppvAudioPtr2 = wrapped ? samples->bytes.get() : nullptr;
+    if (pdwAudioBytes2) *pdwAudioBytes2 = wrapped;
     return S_OK;
 }
 
-HRESULT SoundBuffer::Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags)
-{
-    if (dwReserved1 || dwPriority || dwFlags)
-        return Fail(DSERR_INVALIDPARAM);
+HRESULT SoundBuffer::Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags) {
+    if (dwReserved1 || dwPriority || dwFlags) return Fail(DSERR_INVALIDPARAM);
     samples->device->MakeCurrent();
-    if (samples->device->Lost())
-        return Fail(DSERR_BUFFERLOST);
+    if (samples->device->Lost()) return Fail(DSERR_BUFFERLOST);
     // DirectSound lets a playing buffer play on; alSourcePlay would restart it.
-    if (Playing())
-        return S_OK;
+    if (Playing()) return S_OK;
     // Setting the buffer also rewinds a finished one-shot to its start.
     alSourcei(source, AL_BUFFER, static_cast<ALint>(samples->buffer));
     alSourcePlay(source);
-    if (AlFailed("alSourcePlay"))
-        return Fail(DSERR_GENERIC);
+    if (AlFailed("alSourcePlay")) return Fail(DSERR_GENERIC);
     return S_OK;
 }
 
-HRESULT SoundBuffer::Unlock(void* pvAudioPtr1, DWORD dwAudioBytes1, void* pvAudioPtr2, DWORD dwAudioBytes2)
-{
+HRESULT SoundBuffer::Unlock(void* pvAudioPtr1, DWORD dwAudioBytes1, void* pvAudioPtr2, DWORD dwAudioBytes2) {
     if (!pvAudioPtr1 || !samples->Contains(pvAudioPtr1, dwAudioBytes1) ||
         (pvAudioPtr2 && !samples->Contains(pvAudioPtr2, dwAudioBytes2)))
         return Fail(DSERR_INVALIDPARAM);
     samples->device->MakeCurrent();
-    if (samples->device->Lost())
-        return Fail(DSERR_BUFFERLOST);
+    if (samples->device->Lost()) return Fail(DSERR_BUFFERLOST);
     // OpenAL refuses new data for a buffer that a source still holds.
-    if (samples->AnyPlaying())
-        return Fail(DSERR_INVALIDCALL);
+    if (samples->AnyPlaying()) return Fail(DSERR_INVALIDCALL);
     for (ALuint voice : samples->sources)
         alSourcei(voice, AL_BUFFER, 0);
-    if (!samples->Upload())
-        return Fail(DSERR_GENERIC);
+    if (!samples->Upload()) return Fail(DSERR_GENERIC);
     return S_OK;
 }
 
 HRESULT DirectSound::CreateSoundBuffer(const DSBUFFERDESC* pcDSBufferDesc, IDirectSoundBuffer** ppDSBuffer,
-                                       IUnknown* pUnkOuter)
-{
-    if (!ppDSBuffer)
-        return Fail(DSERR_INVALIDPARAM);
+                                       IUnknown* pUnkOuter) {
+    if (!ppDSBuffer) return Fail(DSERR_INVALIDPARAM);
     *ppDSBuffer = nullptr;
-    if (pUnkOuter)
-        return Fail(DSERR_NOAGGREGATION);
+    if (pUnkOuter) return Fail(DSERR_NOAGGREGATION);
     if (!pcDSBufferDesc || pcDSBufferDesc->dwSize != sizeof(DSBUFFERDESC) || !pcDSBufferDesc->lpwfxFormat ||
         pcDSBufferDesc->dwBufferBytes < DSBSIZE_MIN || pcDSBufferDesc->dwBufferBytes > DSBSIZE_MAX)
         return Fail(DSERR_INVALIDPARAM);
     const WAVEFORMATEX& format = *pcDSBufferDesc->lpwfxFormat;
     ALenum alFormat = AlFormat(format);
-    if (!alFormat)
-        return Fail(DSERR_INVALIDPARAM);
+    if (!alFormat) return Fail(DSERR_INVALIDPARAM);
 
     auto samples = std::make_shared<Samples>();
     samples->device = &device;
     samples->size = pcDSBufferDesc->dwBufferBytes;
     samples->bytes.reset(new (std::nothrow) BYTE[samples->size]());
-    if (!samples->bytes)
-        return Fail(DSERR_OUTOFMEMORY);
+    if (!samples->bytes) return Fail(DSERR_OUTOFMEMORY);
     samples->frameSize = format.nBlockAlign;
     samples->format = alFormat;
     samples->rate = static_cast<ALsizei>(format.nSamplesPerSec);
 
     device.MakeCurrent();
     alGenBuffers(1, &samples->buffer);
-    if (AlFailed("alGenBuffers"))
-        return Fail(DSERR_OUTOFMEMORY);
+    if (AlFailed("alGenBuffers")) return Fail(DSERR_OUTOFMEMORY);
     // A new buffer plays the silence it holds until it is filled.
     if (!samples->Upload()) {
         alDeleteBuffers(1, &samples->buffer);
         return Fail(DSERR_GENERIC);
     }
     HRESULT result = NewSoundBuffer(samples, ppDSBuffer);
-    if (FAILED(result))
-        alDeleteBuffers(1, &samples->buffer);
+    if (FAILED(result)) alDeleteBuffers(1, &samples->buffer);
     return result;
 }
 
 HRESULT DirectSound::DuplicateSoundBuffer(IDirectSoundBuffer* pDSBufferOriginal,
-                                          IDirectSoundBuffer** ppDSBufferDuplicate)
-{
-    if (!ppDSBufferDuplicate)
-        return Fail(DSERR_INVALIDPARAM);
+                                          IDirectSoundBuffer** ppDSBufferDuplicate) {
+    if (!ppDSBufferDuplicate) return Fail(DSERR_INVALIDPARAM);
     *ppDSBufferDuplicate = nullptr;
-    if (!pDSBufferOriginal)
-        return Fail(DSERR_INVALIDPARAM);
+    if (!pDSBufferOriginal) return Fail(DSERR_INVALIDPARAM);
     const std::shared_ptr<Samples>& samples = static_cast<SoundBuffer*>(pDSBufferOriginal)->Shared();
     samples->device->MakeCurrent();
     return NewSoundBuffer(samples, ppDSBufferDuplicate);
 }
 
-HRESULT DirectSound::SetCooperativeLevel(HWND, DWORD dwLevel)
-{
-    if (dwLevel < DSSCL_NORMAL || dwLevel > DSSCL_WRITEPRIMARY)
-        return Fail(DSERR_INVALIDPARAM);
+HRESULT DirectSound::SetCooperativeLevel(HWND, DWORD dwLevel) {
+    if (dwLevel < DSSCL_NORMAL || dwLevel > DSSCL_WRITEPRIMARY) return Fail(DSERR_INVALIDPARAM);
     return S_OK;
 }
 
-HRESULT DirectSoundCreate8(const GUID* lpcGuidDevice, IDirectSound8** ppDS8, IUnknown* pUnkOuter)
-{
-    if (!ppDS8)
-        return Fail(DSERR_INVALIDPARAM);
+HRESULT DirectSoundCreate8(const GUID* lpcGuidDevice, IDirectSound8** ppDS8, IUnknown* pUnkOuter) {
+    if (!ppDS8) return Fail(DSERR_INVALIDPARAM);
     *ppDS8 = nullptr;
-    if (pUnkOuter)
-        return Fail(DSERR_NOAGGREGATION);
-    if (lpcGuidDevice)
-        return Fail(DSERR_NODRIVER);
+    if (pUnkOuter) return Fail(DSERR_NOAGGREGATION);
+    if (lpcGuidDevice) return Fail(DSERR_NODRIVER);
 
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {

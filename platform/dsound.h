@@ -84,8 +84,8 @@ protected:
 
 class IDirectSound8 {
 public:
-    virtual HRESULT CreateSoundBuffer(const DSBUFFERDESC* pcDSBufferDesc,
-                                      IDirectSoundBuffer** ppDSBuffer, IUnknown* pUnkOuter) = 0;
+    virtual HRESULT CreateSoundBuffer(const DSBUFFERDESC* pcDSBufferDesc, IDirectSoundBuffer** ppDSBuffer,
+                                      IUnknown* pUnkOuter) = 0;
     virtual HRESULT DuplicateSoundBuffer(IDirectSoundBuffer* pDSBufferOriginal,
                                          IDirectSoundBuffer** ppDSBufferDuplicate) = 0;
     virtual HRESULT SetCooperativeLevel(HWND hwnd, DWORD dwLevel) = 0;

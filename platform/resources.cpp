@@ -8,9 +8,13 @@ extern const EmbeddedResourceTable g_embeddedResources __attribute__((weak));
 
 namespace {
 
-bool IsNumeric(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) >> 16 == 0; }
+bool IsNumeric(LPCSTR name) {
+    return reinterpret_cast<uintptr_t>(name) >> 16 == 0;
+}
 
-unsigned NumericValue(LPCSTR name) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)); }
+unsigned NumericValue(LPCSTR name) {
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(name));
+}
 
 }  // namespace
 
@@ -37,6 +41,10 @@ HGLOBAL LoadResource(HMODULE, HRSRC hResInfo) {
     return hResInfo ? const_cast<unsigned char*>(hResInfo->data) : nullptr;
 }
 
-LPVOID LockResource(HGLOBAL hResData) { return hResData; }
+LPVOID LockResource(HGLOBAL hResData) {
+    return hResData;
+}
 
-DWORD SizeofResource(HMODULE, HRSRC hResInfo) { return hResInfo ? static_cast<DWORD>(hResInfo->size) : 0; }
+DWORD SizeofResource(HMODULE, HRSRC hResInfo) {
+    return hResInfo ? static_cast<DWORD>(hResInfo->size) : 0;
+}

@@ -170,12 +170,12 @@ inline constexpr WPARAM VK_OEM_PLUS = 0xBB;
 inline constexpr WPARAM VK_OEM_COMMA = 0xBC;
 inline constexpr WPARAM VK_OEM_MINUS = 0xBD;
 inline constexpr WPARAM VK_OEM_PERIOD = 0xBE;
-inline constexpr WPARAM VK_OEM_2 = 0xBF;  // /?
-inline constexpr WPARAM VK_OEM_3 = 0xC0;  // `~
-inline constexpr WPARAM VK_OEM_4 = 0xDB;  // [{
-inline constexpr WPARAM VK_OEM_5 = 0xDC;  // \|
-inline constexpr WPARAM VK_OEM_6 = 0xDD;  // ]}
-inline constexpr WPARAM VK_OEM_7 = 0xDE;  // '"
+inline constexpr WPARAM VK_OEM_2 = 0xBF;    // /?
+inline constexpr WPARAM VK_OEM_3 = 0xC0;    // `~
+inline constexpr WPARAM VK_OEM_4 = 0xDB;    // [{
+inline constexpr WPARAM VK_OEM_5 = 0xDC;    // \|
+inline constexpr WPARAM VK_OEM_6 = 0xDD;    // ]}
+inline constexpr WPARAM VK_OEM_7 = 0xDE;    // '"
 inline constexpr WPARAM VK_OEM_102 = 0xE2;  // the extra key left of Z on ISO keyboards
 
 // Last-error codes the layer sets.
@@ -202,7 +202,8 @@ ATOM RegisterClassExA(const WNDCLASSEXA* lpWndClass);
 BOOL UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance);
 HWND GetDesktopWindow();
 HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y,
-                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
+                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                     LPVOID lpParam);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 BOOL UpdateWindow(HWND hWnd);
 BOOL GetClientRect(HWND hWnd, RECT* lpRect);

@@ -6,7 +6,8 @@ namespace {
 
 // No box where nothing can be seen: it would wait for a click that never comes.
 bool CanShowBox() {
-    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* driver =
+        SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return !(driver && IsInvisibleVideoDriver(driver));
 }
 

@@ -10,12 +10,17 @@ namespace {
 // keyboard, as Windows does for digits, function keys and the keypad.
 constexpr std::array<BYTE, SDL_NUM_SCANCODES> kKeyTable = [] {
     std::array<BYTE, SDL_NUM_SCANCODES> table{};
-    for (int i = 0; i < 26; ++i) table[SDL_SCANCODE_A + i] = static_cast<BYTE>('A' + i);
-    for (int i = 0; i < 9; ++i) table[SDL_SCANCODE_1 + i] = static_cast<BYTE>('1' + i);
+    for (int i = 0; i < 26; ++i)
+        table[SDL_SCANCODE_A + i] = static_cast<BYTE>('A' + i);
+    for (int i = 0; i < 9; ++i)
+        table[SDL_SCANCODE_1 + i] = static_cast<BYTE>('1' + i);
     table[SDL_SCANCODE_0] = '0';
-    for (int i = 0; i < 12; ++i) table[SDL_SCANCODE_F1 + i] = static_cast<BYTE>(VK_F1 + i);
-    for (int i = 0; i < 12; ++i) table[SDL_SCANCODE_F13 + i] = static_cast<BYTE>(VK_F1 + 12 + i);
-    for (int i = 0; i < 9; ++i) table[SDL_SCANCODE_KP_1 + i] = static_cast<BYTE>(VK_NUMPAD0 + 1 + i);
+    for (int i = 0; i < 12; ++i)
+        table[SDL_SCANCODE_F1 + i] = static_cast<BYTE>(VK_F1 + i);
+    for (int i = 0; i < 12; ++i)
+        table[SDL_SCANCODE_F13 + i] = static_cast<BYTE>(VK_F1 + 12 + i);
+    for (int i = 0; i < 9; ++i)
+        table[SDL_SCANCODE_KP_1 + i] = static_cast<BYTE>(VK_NUMPAD0 + 1 + i);
     const std::pair<SDL_Scancode, WPARAM> others[] = {
         {SDL_SCANCODE_RETURN, VK_RETURN},
         {SDL_SCANCODE_ESCAPE, VK_ESCAPE},
@@ -67,7 +72,8 @@ constexpr std::array<BYTE, SDL_NUM_SCANCODES> kKeyTable = [] {
         {SDL_SCANCODE_LGUI, VK_LWIN},
         {SDL_SCANCODE_RGUI, VK_RWIN},
     };
-    for (const auto& [scancode, vk] : others) table[scancode] = static_cast<BYTE>(vk);
+    for (const auto& [scancode, vk] : others)
+        table[scancode] = static_cast<BYTE>(vk);
     return table;
 }();
 

@@ -41,7 +41,9 @@ struct WindowSystem {
 
 WindowSystem state;
 
-HWND ToHandle(uintptr_t value) { return reinterpret_cast<HWND>(value); }
+HWND ToHandle(uintptr_t value) {
+    return reinterpret_cast<HWND>(value);
+}
 
 Window* LookUp(HWND hWnd) {
     for (Window& window : state.windows) {
@@ -220,7 +222,8 @@ ATOM RegisterClassExA(const WNDCLASSEXA* lpWndClass) {
         return 0;
     }
     const ATOM atom = ++state.lastAtom;
-    state.classes.push_back({lpWndClass->lpszClassName, lpWndClass->hInstance, lpWndClass->lpfnWndProc, atom});
+    state.classes.push_back(
+        {lpWndClass->lpszClassName, lpWndClass->hInstance, lpWndClass->lpfnWndProc, atom});
     return atom;
 }
 
@@ -231,7 +234,8 @@ BOOL UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance) {
         return FALSE;
     }
     const ATOM atom = windowClass->atom;
-    if (std::any_of(state.windows.begin(), state.windows.end(), [&](const Window& w) { return w.classAtom == atom; })) {
+    if (std::any_of(state.windows.begin(), state.windows.end(),
+                    [&](const Window& w) { return w.classAtom == atom; })) {
         SetLastError(ERROR_CLASS_HAS_WINDOWS);
         return FALSE;
     }
@@ -239,10 +243,12 @@ BOOL UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance) {
     return TRUE;
 }
 
-HWND GetDesktopWindow() { return ToHandle(kDesktopHandle); }
+HWND GetDesktopWindow() {
+    return ToHandle(kDesktopHandle);
+}
 
-HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int x, int y, int nWidth, int nHeight,
-                     HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID) {
+HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int x, int y, int nWidth,
+                     int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID) {
     const auto windowClass = FindClass(lpClassName, hInstance);
     if (windowClass == state.classes.end()) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -262,8 +268,9 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int 
     // a back buffer and a 16-bit depth buffer.
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_Window* sdl = SDL_CreateWindow(lpWindowName ? lpWindowName : "", x, y, std::max(1, nWidth), std::max(1, nHeight),
-                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    SDL_Window* sdl =
+        SDL_CreateWindow(lpWindowName ? lpWindowName : "", x, y, std::max(1, nWidth), std::max(1, nHeight),
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!sdl) {
         std::fprintf(stderr, "CreateWindowExA: %s\n", SDL_GetError());
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
@@ -313,7 +320,8 @@ BOOL PeekMessageA(MSG* lpMsg, [[maybe_unused]] HWND hWnd, [[maybe_unused]] UINT 
                   [[maybe_unused]] UINT wMsgFilterMax, UINT wRemoveMsg) {
     assert(!hWnd && wMsgFilterMin == 0 && wMsgFilterMax == 0);
     SDL_Event event;
-    while (state.queue.empty() && SDL_PollEvent(&event)) Translate(event);
+    while (state.queue.empty() && SDL_PollEvent(&event))
+        Translate(event);
     if (state.queue.empty()) return FALSE;
     *lpMsg = state.queue.front();
     if (wRemoveMsg & PM_REMOVE) state.queue.pop_front();
@@ -337,4 +345,6 @@ LRESULT DefWindowProcA(HWND hWnd, UINT message, WPARAM, LPARAM) {
     return 0;
 }
 
-void PostQuitMessage(int nExitCode) { Post(nullptr, WM_QUIT, static_cast<WPARAM>(nExitCode), 0); }
+void PostQuitMessage(int nExitCode) {
+    Post(nullptr, WM_QUIT, static_cast<WPARAM>(nExitCode), 0);
+}

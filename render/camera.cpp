@@ -26,23 +26,43 @@ struct Turn {
 // R(o) = first turn, then second; with the cube's face layout each row puts
 // the faces where the game's orientation table has them.
 const Turn kOrientations[24][2] = {
-    {{'X', -kHalfPi}, {'Y', kPi}},      {{'Z', -kHalfPi}, {'X', -kHalfPi}}, {{'X', -kHalfPi}, {}},
-    {{'Z', kHalfPi}, {'X', -kHalfPi}},  {{'X', kHalfPi}, {'Z', -kHalfPi}},  {{'Z', -kHalfPi}, {}},
-    {{'X', -kHalfPi}, {'Z', -kHalfPi}}, {{'X', kPi}, {'Z', -kHalfPi}},      {{'Y', kPi}, {}},
-    {{'Y', -kHalfPi}, {}},              {{}, {}},                           {{'Y', kHalfPi}, {}},
-    {{'X', kPi}, {}},                   {{'X', kPi}, {'Y', kHalfPi}},       {{'X', kPi}, {'Y', kPi}},
-    {{'X', kPi}, {'Y', -kHalfPi}},      {{'X', kHalfPi}, {'Z', kHalfPi}},   {{'X', kPi}, {'Z', kHalfPi}},
-    {{'X', -kHalfPi}, {'Z', kHalfPi}},  {{'Z', kHalfPi}, {}},               {{'X', kHalfPi}, {}},
-    {{'X', kHalfPi}, {'Y', kHalfPi}},   {{'X', kHalfPi}, {'Y', kPi}},       {{'X', kHalfPi}, {'Y', -kHalfPi}},
+    {{'X', -kHalfPi}, {'Y', kPi}},
+    {{'Z', -kHalfPi}, {'X', -kHalfPi}},
+    {{'X', -kHalfPi}, {}},
+    {{'Z', kHalfPi}, {'X', -kHalfPi}},
+    {{'X', kHalfPi}, {'Z', -kHalfPi}},
+    {{'Z', -kHalfPi}, {}},
+    {{'X', -kHalfPi}, {'Z', -kHalfPi}},
+    {{'X', kPi}, {'Z', -kHalfPi}},
+    {{'Y', kPi}, {}},
+    {{'Y', -kHalfPi}, {}},
+    {{}, {}},
+    {{'Y', kHalfPi}, {}},
+    {{'X', kPi}, {}},
+    {{'X', kPi}, {'Y', kHalfPi}},
+    {{'X', kPi}, {'Y', kPi}},
+    {{'X', kPi}, {'Y', -kHalfPi}},
+    {{'X', kHalfPi}, {'Z', kHalfPi}},
+    {{'X', kPi}, {'Z', kHalfPi}},
+    {{'X', -kHalfPi}, {'Z', kHalfPi}},
+    {{'Z', kHalfPi}, {}},
+    {{'X', kHalfPi}, {}},
+    {{'X', kHalfPi}, {'Y', kHalfPi}},
+    {{'X', kHalfPi}, {'Y', kPi}},
+    {{'X', kHalfPi}, {'Y', -kHalfPi}},
 };
 
 D3DXMATRIX TurnMatrix(const Turn& turn) {
     D3DXMATRIX matrix;
     switch (turn.axis) {
-        case 'X': return *D3DXMatrixRotationX(&matrix, turn.angle);
-        case 'Y': return *D3DXMatrixRotationY(&matrix, turn.angle);
-        case 'Z': return *D3DXMatrixRotationZ(&matrix, turn.angle);
-        default: return *D3DXMatrixIdentity(&matrix);
+        case 'X':
+            return *D3DXMatrixRotationX(&matrix, turn.angle);
+        case 'Y':
+            return *D3DXMatrixRotationY(&matrix, turn.angle);
+        case 'Z':
+            return *D3DXMatrixRotationZ(&matrix, turn.angle);
+        default:
+            return *D3DXMatrixIdentity(&matrix);
     }
 }
 
@@ -52,7 +72,9 @@ void Step(int direction, float* dx, float* dz) {
     *dz = direction == UP ? 1.0f : direction == DOWN ? -1.0f : 0.0f;
 }
 
-void PreMultiply(const D3DXMATRIX& local, D3DXMATRIX* pMatrix) { *pMatrix = local * *pMatrix; }
+void PreMultiply(const D3DXMATRIX& local, D3DXMATRIX* pMatrix) {
+    *pMatrix = local * *pMatrix;
+}
 
 void ApplyOffset(int direction, unsigned int elapsed, float h, D3DXMATRIX* pMatrix) {
     float s = elapsed / kMoveMs;
@@ -70,9 +92,12 @@ float SurfaceHeight(int x, int y) {
     }
     const Cell& cell = g_pGame->board[x][y];
     switch (cell.state) {
-        case FREE: return 0.0f;
-        case OCCUPIED: return 1.0f;
-        default: return cell.height;
+        case FREE:
+            return 0.0f;
+        case OCCUPIED:
+            return 1.0f;
+        default:
+            return cell.height;
     }
 }
 
@@ -92,7 +117,8 @@ void SetCameraMatrices() {
     g_pd3dDevice->SetTransform(D3DTS_VIEW, &matView);
 
     D3DXMATRIXA16 matProj;
-    D3DXMatrixPerspectiveFovLH(&matProj, std::clamp(g_fFov, kMinFov, kMaxFov), g_fAspect, kNearPlane, kFarPlane);
+    D3DXMatrixPerspectiveFovLH(&matProj, std::clamp(g_fFov, kMinFov, kMaxFov), g_fAspect, kNearPlane,
+                               kFarPlane);
     g_pd3dDevice->SetTransform(D3DTS_PROJECTION, &matProj);
 }
 
@@ -168,10 +194,17 @@ int ApplySlideOffset(int direction, unsigned int elapsed, D3DXMATRIX* pMatrix) {
 int ApplyFacing(int direction, D3DXMATRIX* pMatrix) {
     D3DXMATRIX turn;
     switch (direction) {
-        case DOWN: D3DXMatrixRotationY(&turn, kPi); break;
-        case LEFT: D3DXMatrixRotationY(&turn, -kHalfPi); break;
-        case RIGHT: D3DXMatrixRotationY(&turn, kHalfPi); break;
-        default: return 0;
+        case DOWN:
+            D3DXMatrixRotationY(&turn, kPi);
+            break;
+        case LEFT:
+            D3DXMatrixRotationY(&turn, -kHalfPi);
+            break;
+        case RIGHT:
+            D3DXMatrixRotationY(&turn, kHalfPi);
+            break;
+        default:
+            return 0;
     }
     PreMultiply(turn, pMatrix);
     return 0;

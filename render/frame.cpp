@@ -14,41 +14,38 @@ constexpr unsigned kBeamMs = 100;
 constexpr unsigned kRiseMs = 3000;
 constexpr float kPlayerScale = 0.5f;
 
-void ReportFailure(const char* call) { printf("g_pd3dDevice->%s failed: %i\n", call, (int)GetLastError()); }
+void ReportFailure(const char* call) {
+    printf("g_pd3dDevice->%s failed: %i\n", call, (int)GetLastError());
+}
 
 // Diffuse and ambient always change together and hold equal values.
-void SetColour(D3DMATERIAL9* mtrl, float r, float g, float b, float a)
-{
+void SetColour(D3DMATERIAL9* mtrl, float r, float g, float b, float a) {
     mtrl->Diffuse = {r, g, b, a};
     mtrl->Ambient = mtrl->Diffuse;
 }
 
-void SetAlpha(D3DMATERIAL9* mtrl, float a)
-{
+void SetAlpha(D3DMATERIAL9* mtrl, float a) {
     mtrl->Diffuse.a = a;
     mtrl->Ambient.a = a;
 }
 
 // Centre height of a player figure standing on a cell in this state.
-float StanceHeight(const Cell& cell, bool smashed)
-{
-    if (smashed)
-        return 0.25f;
+float StanceHeight(const Cell& cell, bool smashed) {
+    if (smashed) return 0.25f;
     switch (cell.state) {
-    case OCCUPIED:
-        return 1.25f;
-    case SINKING:
-    case RISING:
-        return cell.height + 0.25f;
-    default:
-        // On the ground; also while a die is being pushed or rolled into the
-        // player's cell, until it lands and smashes them.
-        return 0.25f;
+        case OCCUPIED:
+            return 1.25f;
+        case SINKING:
+        case RISING:
+            return cell.height + 0.25f;
+        default:
+            // On the ground; also while a die is being pushed or rolled into the
+            // player's cell, until it lands and smashes them.
+            return 0.25f;
     }
 }
 
-D3DXMATRIX ScaledAt(float sx, float sy, float sz, float x, float y, float z)
-{
+D3DXMATRIX ScaledAt(float sx, float sy, float sz, float x, float y, float z) {
     const D3DXVECTOR3 scaling(sx, sy, sz);
     const D3DXVECTOR3 translation(x, y, z);
     D3DXMATRIX m;
@@ -56,16 +53,14 @@ D3DXMATRIX ScaledAt(float sx, float sy, float sz, float x, float y, float z)
     return m;
 }
 
-D3DXMATRIX At(float x, float y, float z)
-{
+D3DXMATRIX At(float x, float y, float z) {
     D3DXMATRIX m;
     D3DXMatrixTranslation(&m, x, y, z);
     return m;
 }
 
 // The texture, stage states and cube buffers every draw of the frame uses.
-bool BindPipeline()
-{
+bool BindPipeline() {
     if (FAILED(g_pd3dDevice->SetTexture(0, g_pTexture))) {
         ReportFailure("SetTexture");
         return false;
@@ -104,8 +99,7 @@ class Frame {
 public:
     Frame(const Game& game, D3DMATERIAL9* mtrl) : game_(game), mtrl_(mtrl), c_((game.boardSize - 1) / 2.0f) {}
 
-    void DrawBoard()
-    {
+    void DrawBoard() {
         const float n = static_cast<float>(game_.boardSize);
         const D3DXMATRIX slab = ScaledAt(n, 1.0f, n, 0.0f, -0.5f, 0.0f);
         DrawCube(23, &slab);  // the six on top, stretched over the whole board
@@ -113,20 +107,17 @@ public:
         for (int x = 0; x < game_.boardSize; ++x) {
             for (int y = 0; y < game_.boardSize; ++y) {
                 const Cell& cell = game_.board[x][y];
-                if (cell.state != OCCUPIED)
-                    continue;
+                if (cell.state != OCCUPIED) continue;
                 const D3DXMATRIX temp = At(WorldX(x), 0.5f, WorldZ(y));
                 DrawCube(cell.orientation, &temp);
             }
         }
     }
 
-    void DrawPlayersAtRest()
-    {
+    void DrawPlayersAtRest() {
         for (int p = 0; p < game_.playerCount; ++p) {
             const Player& player = game_.players[p];
-            if (!player.ready)
-                continue;
+            if (!player.ready) continue;
             const float y = StanceHeight(game_.board[player.x][player.y], player.smashed);
             D3DXMATRIX temp =
                 ScaledAt(kPlayerScale, kPlayerScale, kPlayerScale, WorldX(player.x), y, WorldZ(player.y));
@@ -135,45 +126,44 @@ public:
         }
     }
 
-    void DrawEvent(const Event& e)
-    {
+    void DrawEvent(const Event& e) {
         switch (e.kind) {
-        case ROLL:
-        case SLIDE: {
-            D3DXMATRIX temp = At(WorldX(e.x), 0.5f, WorldZ(e.y));
-            if (e.kind == ROLL)
-                ApplyRollTransform(e.b, Elapsed(e), &temp);
-            else
-                ApplySlideOffset(e.b, Elapsed(e), &temp);
-            DrawCube(game_.board[e.x][e.y].orientation, &temp);
-            break;
-        }
-        case RISE:
-            DrawRise(e);
-            break;
-        case SINK:
-            DrawSink(e);
-            break;
-        case WALK:
-        case CARRY_SLIDE:
-        case RIDE_ROLL:
-        case CARRY_ROLL:
-            DrawMovingPlayer(e);
-            break;
-        case GAME_OVER:
-            PlayEffect(EFFECT_GAME_OVER);
-            break;
-        case RISE_START:
-            PlayEffect(EFFECT_ZAP);
-            break;
-        case SLIDE_START:
-            PlayEffect(EFFECT_SLIDE);
-            break;
-        case LANDED:
-            PlayEffect(EFFECT_CLUNK);
-            break;
-        default:
-            break;
+            case ROLL:
+            case SLIDE: {
+                D3DXMATRIX temp = At(WorldX(e.x), 0.5f, WorldZ(e.y));
+                if (e.kind == ROLL)
+                    ApplyRollTransform(e.b, Elapsed(e), &temp);
+                else
+                    ApplySlideOffset(e.b, Elapsed(e), &temp);
+                DrawCube(game_.board[e.x][e.y].orientation, &temp);
+                break;
+            }
+            case RISE:
+                DrawRise(e);
+                break;
+            case SINK:
+                DrawSink(e);
+                break;
+            case WALK:
+            case CARRY_SLIDE:
+            case RIDE_ROLL:
+            case CARRY_ROLL:
+                DrawMovingPlayer(e);
+                break;
+            case GAME_OVER:
+                PlayEffect(EFFECT_GAME_OVER);
+                break;
+            case RISE_START:
+                PlayEffect(EFFECT_ZAP);
+                break;
+            case SLIDE_START:
+                PlayEffect(EFFECT_SLIDE);
+                break;
+            case LANDED:
+                PlayEffect(EFFECT_CLUNK);
+                break;
+            default:
+                break;
         }
     }
 
@@ -182,15 +172,15 @@ private:
     float WorldZ(int y) const { return c_ - y; }
 
     // Milliseconds since the 300 ms move of this event began.
-    unsigned Elapsed(const Event& e) const
-    {
-        return static_cast<unsigned>(kMoveMs) - (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
+    unsigned Elapsed(const Event& e) const {
+        return static_cast<unsigned>(kMoveMs) -
+               (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
     }
 
-    void DrawRise(const Event& e)
-    {
+    void DrawRise(const Event& e) {
         const Cell& cell = game_.board[e.x][e.y];
-        const unsigned sinceStart = kRiseMs - (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
+        const unsigned sinceStart =
+            kRiseMs - (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
         if (sinceStart < kBeamMs) {
             const D3DXMATRIX beam = ScaledAt(0.2f, 10.0f, 0.2f, WorldX(e.x), 5.0f, WorldZ(e.y));
             DrawCube(e.a, &beam);
@@ -206,8 +196,7 @@ private:
     }
 
     // Tinted by the player credited with the sinking die.
-    void DrawSink(const Event& e)
-    {
+    void DrawSink(const Event& e) {
         const Cell& cell = game_.board[e.x][e.y];
         const D3DXMATRIX temp = At(WorldX(e.x), cell.height - 0.5f, WorldZ(e.y));
         if (e.b == 0)
@@ -225,8 +214,7 @@ private:
     }
 
     // A walker faces the way it walks; a carried player keeps its own facing.
-    void DrawMovingPlayer(const Event& e)
-    {
+    void DrawMovingPlayer(const Event& e) {
         D3DXMATRIX temp = At(WorldX(e.x), 0.25f, WorldZ(e.y));
         if (e.kind == WALK || e.kind == CARRY_SLIDE)
             ApplyWalkOffset(e.b, Elapsed(e), e.x, e.y, &temp);
@@ -247,10 +235,9 @@ private:
 
 }  // namespace
 
-void Render()
-{
-    if (FAILED(g_pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 255), 1.0f,
-                                   0))) {
+void Render() {
+    if (FAILED(g_pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 255),
+                                   1.0f, 0))) {
         ReportFailure("Clear");
         return;
     }
@@ -280,6 +267,5 @@ void Render()
         g_pd3dDevice->EndScene();
     }
 
-    if (FAILED(g_pd3dDevice->Present(nullptr, nullptr, nullptr, nullptr)))
-        ReportFailure("Present");
+    if (FAILED(g_pd3dDevice->Present(nullptr, nullptr, nullptr, nullptr))) ReportFailure("Present");
 }

@@ -43,16 +43,17 @@ constexpr VertexSource kVertices[24] = {
 }  // namespace
 
 HRESULT InitGeometry() {
-    if (FAILED(D3DXCreateTextureFromResourceA(g_pd3dDevice, nullptr, MAKEINTRESOURCEA(kDiceBitmap), &g_pTexture))) {
+    if (FAILED(D3DXCreateTextureFromResourceA(g_pd3dDevice, nullptr, MAKEINTRESOURCEA(kDiceBitmap),
+                                              &g_pTexture))) {
         ShowFailureBox("Couldnt create texture: %i");
         return E_FAIL;
     }
-    if (FAILED(g_pd3dDevice->CreateVertexBuffer(24 * sizeof(CubeVertex), 0, D3DFVF_CUBEVERTEX, D3DPOOL_DEFAULT,
-                                                &g_pVB, nullptr))) {
+    if (FAILED(g_pd3dDevice->CreateVertexBuffer(24 * sizeof(CubeVertex), 0, D3DFVF_CUBEVERTEX,
+                                                D3DPOOL_DEFAULT, &g_pVB, nullptr))) {
         return E_FAIL;
     }
-    if (FAILED(g_pd3dDevice->CreateIndexBuffer(36 * sizeof(uint16_t), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &g_pIB,
-                                               nullptr))) {
+    if (FAILED(g_pd3dDevice->CreateIndexBuffer(36 * sizeof(uint16_t), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                               &g_pIB, nullptr))) {
         return E_FAIL;
     }
 

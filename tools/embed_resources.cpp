@@ -63,7 +63,8 @@ bool ParseScript(const std::filesystem::path& script, std::vector<Resource>& res
         if (std::istringstream(first) >> id && id >= 1 && id <= 0xFFFF && first == std::to_string(id)) {
             fields >> type >> quoted;
         }
-        if (type != "BITMAP" || quoted.size() < 3 || quoted.front() != '"' || quoted.back() != '"' || fields >> rest) {
+        if (type != "BITMAP" || quoted.size() < 3 || quoted.front() != '"' || quoted.back() != '"' ||
+            fields >> rest) {
             return Fail(where + "expected `ID BITMAP \"file\"` with ID in 1..65535");
         }
         if (!ids.insert(id).second) {
@@ -73,7 +74,8 @@ bool ParseScript(const std::filesystem::path& script, std::vector<Resource>& res
         if (!ReadFile(resource.file, resource.bytes)) {
             return Fail(where + "cannot read " + resource.file.string());
         }
-        if (resource.bytes.size() <= kBitmapFileHeaderSize || resource.bytes[0] != 'B' || resource.bytes[1] != 'M') {
+        if (resource.bytes.size() <= kBitmapFileHeaderSize || resource.bytes[0] != 'B' ||
+            resource.bytes[1] != 'M') {
             return Fail(where + resource.file.string() + " is not a BMP file");
         }
         resource.bytes.erase(resource.bytes.begin(), resource.bytes.begin() + kBitmapFileHeaderSize);
@@ -102,11 +104,12 @@ bool WriteSource(const std::filesystem::path& path, const std::filesystem::path&
     }
     out << "const EmbeddedResource kResources[] = {\n";
     for (size_t i = 0; i < resources.size(); ++i) {
-        out << "    {" << kBitmapType << ", " << resources[i].id << ", kResource" << i << ", sizeof kResource" << i
-            << "},\n";
+        out << "    {" << kBitmapType << ", " << resources[i].id << ", kResource" << i << ", sizeof kResource"
+            << i << "},\n";
     }
     out << "};\n\n}  // namespace\n\n"
-        << "extern const EmbeddedResourceTable g_embeddedResources = {kResources, " << resources.size() << "};\n";
+        << "extern const EmbeddedResourceTable g_embeddedResources = {kResources, " << resources.size()
+        << "};\n";
     return out.good();
 }
 

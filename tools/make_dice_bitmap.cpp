@@ -63,9 +63,13 @@ uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
 }
 
 // Smoothstep on 0..kOne.
-int64_t Fade(int64_t t) { return t * t / kOne * (3 * kOne - 2 * t) / kOne; }
+int64_t Fade(int64_t t) {
+    return t * t / kOne * (3 * kOne - 2 * t) / kOne;
+}
 
-int64_t Lerp(int64_t a, int64_t b, int64_t t) { return a + (b - a) * t / kOne; }
+int64_t Lerp(int64_t a, int64_t b, int64_t t) {
+    return a + (b - a) * t / kOne;
+}
 
 // Value noise at a non-negative 16.16 point, 0..kOne - 1.
 int64_t ValueNoise(int64_t x, int64_t y, uint32_t seed) {
@@ -86,12 +90,15 @@ int64_t Cloud(int64_t u, int64_t v, uint32_t seed) {
     int64_t sum = 0;
     int64_t weight = 16;
     for (int64_t frequency = 3; frequency <= 48; frequency *= 2, weight /= 2) {
-        sum += weight * ValueNoise((u + warpU) * frequency + kOffset, (v + warpV) * frequency + kOffset, seed);
+        sum +=
+            weight * ValueNoise((u + warpU) * frequency + kOffset, (v + warpV) * frequency + kOffset, seed);
     }
     return sum / 31;
 }
 
-int Clamp(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, 0, 255)); }
+int Clamp(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, 0, 255));
+}
 
 class Image {
 public:
@@ -184,7 +191,8 @@ private:
         const uint32_t seed = static_cast<uint32_t>(face_.pips.size()) * 7919u;
         const Rgb& base = face_.background;
         for (const Pip& pip : face_.pips) {
-            ForEachPipPixel(pip, [&](int x, int y, int covered) { Coverage(x, y) = std::max(Coverage(x, y), covered); });
+            ForEachPipPixel(
+                pip, [&](int x, int y, int covered) { Coverage(x, y) = std::max(Coverage(x, y), covered); });
         }
         for (int y = 0; y < height_; ++y) {
             for (int x = 0; x < kCellWidth; ++x) {
@@ -192,7 +200,8 @@ private:
                 const int64_t v = (2 * y + 1) * kOne / (2 * height_);
                 // Stretch the density's contrast around its middle, then shade
                 // from a deeper tone of the base colour to a near-white one.
-                const int64_t density = std::clamp<int64_t>((Cloud(u, v, seed) - kOne / 2) * 5 / 2 + kOne / 2, 0, kOne);
+                const int64_t density =
+                    std::clamp<int64_t>((Cloud(u, v, seed) - kOne / 2) * 5 / 2 + kOne / 2, 0, kOne);
                 auto tone = [&](int channel) {
                     const int64_t deep = channel * 86 / 100;
                     const int64_t light = channel + (255 - channel) * 55 / 100;

@@ -13,15 +13,18 @@ constexpr int RATE = 44100;
 
 using Mix = std::vector<int64_t>;
 
-int Samples(int ms) { return ms * RATE / 1000; }
+int Samples(int ms) {
+    return ms * RATE / 1000;
+}
 
 // Phase advance per sample for a frequency in millihertz; a full turn is 2^32.
-uint32_t Step(int64_t milliHz) { return static_cast<uint32_t>((milliHz << 32) / (RATE * 1000LL)); }
+uint32_t Step(int64_t milliHz) {
+    return static_cast<uint32_t>((milliHz << 32) / (RATE * 1000LL));
+}
 
 // Sine of a phase, scaled to +-32767: a parabola with one correction step,
 // within a thousandth of the real curve.
-int32_t Sine(uint32_t phase)
-{
+int32_t Sine(uint32_t phase) {
     int64_t x = static_cast<int32_t>(phase) >> 16;  // -32768..32767 stands for -pi..pi
     int64_t y = 4 * x * (32768 - (x < 0 ? -x : x)) >> 15;
     y += (y * (y < 0 ? -y : y) / 32768 - y) * 225 / 1000;
@@ -31,8 +34,7 @@ int32_t Sine(uint32_t phase)
 struct Oscillator {
     uint32_t phase = 0;
 
-    int32_t Next(uint32_t step)
-    {
+    int32_t Next(uint32_t step) {
         int32_t value = Sine(phase);
         phase += step;
         return value;
@@ -43,8 +45,7 @@ struct Oscillator {
 struct Noise {
     uint32_t state;
 
-    int32_t Next()
-    {
+    int32_t Next() {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
@@ -57,8 +58,7 @@ struct LowPass {
     int64_t coefficient;
     int64_t value = 0;
 
-    int32_t Next(int32_t input)
-    {
+    int32_t Next(int32_t input) {
         value += (input - value) * coefficient / 65536;
         return static_cast<int32_t>(value);
     }
@@ -71,8 +71,7 @@ struct Decay {
 
     explicit Decay(int ms) : factor(65536 - (65536 + Samples(ms) / 2) / Samples(ms)) {}
 
-    int64_t Next()
-    {
+    int64_t Next() {
         int64_t value = level >> 14;
         level = level * factor >> 16;
         return value;
@@ -81,8 +80,7 @@ struct Decay {
 
 // Adds a sine partial at a fixed pitch to the mix from a start sample: struck,
 // with a 2 ms attack so that it does not click, then decaying.
-void AddTone(Mix& mix, int start, int64_t milliHz, int decayMs, int gainPercent)
-{
+void AddTone(Mix& mix, int start, int64_t milliHz, int decayMs, int gainPercent) {
     Oscillator tone;
     Decay envelope(decayMs);
     const int64_t attack = Samples(2);
@@ -93,8 +91,7 @@ void AddTone(Mix& mix, int start, int64_t milliHz, int decayMs, int gainPercent)
 }
 
 // Linear fades at both ends keep the speaker from clicking.
-void Fade(Mix& mix, int inMs, int outMs)
-{
+void Fade(Mix& mix, int inMs, int outMs) {
     int64_t in = Samples(inMs);
     int64_t out = Samples(outMs);
     int64_t size = static_cast<int64_t>(mix.size());
@@ -105,8 +102,7 @@ void Fade(Mix& mix, int inMs, int outMs)
 }
 
 // Scales the mix so that its loudest sample reaches peak, well short of clipping.
-std::vector<int16_t> Normalise(const Mix& mix, int64_t peak)
-{
+std::vector<int16_t> Normalise(const Mix& mix, int64_t peak) {
     int64_t loudest = 1;
     for (int64_t value : mix)
         loudest = std::max(loudest, value < 0 ? -value : value);
@@ -119,8 +115,7 @@ std::vector<int16_t> Normalise(const Mix& mix, int64_t peak)
 
 // A die landing on wood: a short low thud that drops in pitch, two wooden
 // resonances and a soft click of filtered noise.
-std::vector<int16_t> Clunk()
-{
+std::vector<int16_t> Clunk() {
     Mix mix(Samples(220));
     Oscillator body;
     Decay bodyEnvelope(45);
@@ -141,8 +136,7 @@ std::vector<int16_t> Clunk()
 
 // A die scraping along the board: noise band-passed to a dull rasp whose
 // grain wavers.
-std::vector<int16_t> Slide()
-{
+std::vector<int16_t> Slide() {
     Mix mix(Samples(300));
     Noise noise{0xBADC0DEu};
     Noise grainNoise{0x5EED5EEu};
@@ -162,8 +156,7 @@ std::vector<int16_t> Slide()
 
 // A new die coming up: a bright tone rising faster and faster, with a slightly
 // detuned twin for shimmer.
-std::vector<int16_t> Zap()
-{
+std::vector<int16_t> Zap() {
     Mix mix(Samples(350));
     Oscillator partials[4];
     int64_t size = static_cast<int64_t>(mix.size());
@@ -180,8 +173,7 @@ std::vector<int16_t> Zap()
 
 // The end of the game: four bell-like notes falling G, E, C, G, the last one
 // left to ring.
-std::vector<int16_t> GameOver()
-{
+std::vector<int16_t> GameOver() {
     const int64_t notes[] = {783991, 659255, 523251, 391995};
     const int spacingMs = 220;
     Mix mix(Samples(3 * spacingMs + 900));
@@ -196,14 +188,12 @@ std::vector<int16_t> GameOver()
     return Normalise(mix, 20000);
 }
 
-void PutLittleEndian(std::vector<uint8_t>& bytes, uint32_t value, int size)
-{
+void PutLittleEndian(std::vector<uint8_t>& bytes, uint32_t value, int size) {
     for (int i = 0; i < size; ++i)
         bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-bool WriteWave(const std::string& path, const std::vector<int16_t>& samples)
-{
+bool WriteWave(const std::string& path, const std::vector<int16_t>& samples) {
     uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::vector<uint8_t> bytes;
     for (char c : std::string("RIFF"))
@@ -225,16 +215,14 @@ bool WriteWave(const std::string& path, const std::vector<int16_t>& samples)
         PutLittleEndian(bytes, static_cast<uint16_t>(sample), 2);
 
     FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
+    if (!file) return false;
     bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return fclose(file) == 0 && written;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         fprintf(stderr, "usage: make_sounds FOLDER\n");
         return 2;
@@ -243,7 +231,8 @@ int main(int argc, char** argv)
     const struct {
         const char* name;
         std::vector<int16_t> samples;
-    } sounds[] = {{"clunk.wav", Clunk()}, {"slide.wav", Slide()}, {"zap.wav", Zap()}, {"gameover.wav", GameOver()}};
+    } sounds[] = {
+        {"clunk.wav", Clunk()}, {"slide.wav", Slide()}, {"zap.wav", Zap()}, {"gameover.wav", GameOver()}};
     for (const auto& sound : sounds) {
         std::string path = folder + "/" + sound.name;
         if (!WriteWave(path, sound.samples)) {

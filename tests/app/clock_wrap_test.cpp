@@ -32,10 +32,8 @@ FakeClock fake;
 
 // The game has been advanced by exactly the time from start-up to the last
 // idle turn's reading, and never by more than the time between readings.
-void CheckGameClock()
-{
-    if (!g_pGame || fake.readings == 0)
-        return;
+void CheckGameClock() {
+    if (!g_pGame || fake.readings == 0) return;
     const DWORD advance = static_cast<DWORD>(g_pGame->now) - static_cast<DWORD>(fake.lastNow);
     fake.largestAdvance = std::max(fake.largestAdvance, advance);
     fake.lastNow = g_pGame->now;
@@ -45,10 +43,8 @@ void CheckGameClock()
 }
 
 // Half a second after the wrap the player closes the window.
-void CloseOnceWellPastTheWrap()
-{
-    if (fake.closed || g_lastTime < kRunOnAfterWrap || g_lastTime >= kStart)
-        return;
+void CloseOnceWellPastTheWrap() {
+    if (fake.closed || g_lastTime < kRunOnAfterWrap || g_lastTime >= kStart) return;
     SDL_Event event{};
     event.window.type = SDL_WINDOWEVENT;
     event.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
@@ -60,8 +56,7 @@ void CloseOnceWellPastTheWrap()
 
 // timeGetTime, by its mangled name, which holds only for this signature.
 static_assert(std::is_same_v<decltype(timeGetTime), DWORD()>);
-extern "C" DWORD __wrap__Z11timeGetTimev()
-{
+extern "C" DWORD __wrap__Z11timeGetTimev() {
     CheckGameClock();
     CloseOnceWellPastTheWrap();
     ++fake.readings;
@@ -72,8 +67,7 @@ extern "C" DWORD __wrap__Z11timeGetTimev()
 
 namespace {
 
-TEST(ClockWrap, TurnsAcrossTheWrapPassTheSmallDifference)
-{
+TEST(ClockWrap, TurnsAcrossTheWrapPassTheSmallDifference) {
     const ProgramRun run = RunProgram();
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(fake.closed) << "the loop never reached the end of the test's time";

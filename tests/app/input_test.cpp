@@ -30,7 +30,8 @@ protected:
 
     void Hold(std::initializer_list<int> keys) {
         std::fill(std::begin(g_keys), std::end(g_keys), 0);
-        for (int key : keys) g_keys[key] = 1;
+        for (int key : keys)
+            g_keys[key] = 1;
     }
 
     // ProcessInput's console output.
@@ -127,7 +128,8 @@ TEST_F(InputTest, CameraKeysStepInSinglePrecisionAndPrintTheOldPosition) {
             log += Run();
             if (c.coordinate) {
                 char line[128];
-                std::snprintf(line, sizeof line, "Camera moving to %f,%f,%f\n", expected.x, expected.y, expected.z);
+                std::snprintf(line, sizeof line, "Camera moving to %f,%f,%f\n", expected.x, expected.y,
+                              expected.z);
                 expectedLog += line;
                 expected.*c.coordinate = F32Step(expected.*c.coordinate, c.step);
             } else {

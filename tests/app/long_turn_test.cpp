@@ -39,7 +39,7 @@ TEST_F(LongTurnTest, BusyBoardSettlesInOneTurn) {
         int x, y, state, orientation;
         float height;
     } cells[] = {
-        {1, 0, SINKING, rolled, 1.0f},      {2, 0, SINKING, Showing(2), 1.0f}, {1, 1, FREE, -1, -1.0f},
+        {1, 0, SINKING, rolled, 1.0f},       {2, 0, SINKING, Showing(2), 1.0f}, {1, 1, FREE, -1, -1.0f},
         {5, 3, OCCUPIED, Showing(4), -1.0f}, {5, 4, FREE, -1, -1.0f},           {3, 3, FREE, -1, -1.0f},
         {6, 0, OCCUPIED, 7, -1.0f},          {0, 6, FREE, -1, -1.0f},           {6, 6, SINKING, -1, 0.0001f},
     };
@@ -62,9 +62,9 @@ TEST_F(LongTurnTest, BusyBoardSettlesInOneTurn) {
 
     const int sinkEnds = g.now + static_cast<int>(kTurn);
     const std::vector<Event> queue = {
-        {SINK, g.now + 1, 6, 6, 0, 0},         {CHANGE_STATE, g.now + 1, 6, 6, FREE, 0},
-        {SINK, sinkEnds, 1, 0, 0, 0},          {CHANGE_STATE, sinkEnds, 1, 0, FREE, 0},
-        {SINK, sinkEnds, 2, 0, 0, 0},          {CHANGE_STATE, sinkEnds, 2, 0, FREE, 0},
+        {SINK, g.now + 1, 6, 6, 0, 0}, {CHANGE_STATE, g.now + 1, 6, 6, FREE, 0},
+        {SINK, sinkEnds, 1, 0, 0, 0},  {CHANGE_STATE, sinkEnds, 1, 0, FREE, 0},
+        {SINK, sinkEnds, 2, 0, 0, 0},  {CHANGE_STATE, sinkEnds, 2, 0, FREE, 0},
         {LANDED, 0, 1, 0, 0, 0},
     };
     EXPECT_EQ(g.events, queue);
@@ -80,7 +80,8 @@ std::string Unsettled(const Game& g) {
     std::ostringstream out;
     for (const Event& e : g.events) {
         const bool sink = (e.kind == SINK || (e.kind == CHANGE_STATE && e.a == FREE)) && startedNow(e, kTurn);
-        const bool rise = (e.kind == RISE || (e.kind == CHANGE_STATE && e.a == OCCUPIED)) && startedNow(e, 3000);
+        const bool rise =
+            (e.kind == RISE || (e.kind == CHANGE_STATE && e.a == OCCUPIED)) && startedNow(e, 3000);
         if (e.due != 0 && !sink && !rise) {
             out << "event " << e.kind << " at " << e.x << "," << e.y << " still due at " << e.due;
             return out.str();
@@ -94,12 +95,14 @@ std::string Unsettled(const Game& g) {
     for (int x = 0; x < g.boardSize; ++x) {
         for (int y = 0; y < g.boardSize; ++y) {
             const Cell& c = g.board[x][y];
-            if (c.state != FREE && c.state != OCCUPIED && c.state != SINKING && c.state != RISING) out << "in motion";
+            if (c.state != FREE && c.state != OCCUPIED && c.state != SINKING && c.state != RISING)
+                out << "in motion";
             if (c.state == SINKING && !pending(SINK, x, y)) out << "sinks for good";
             if (c.state == RISING && !pending(RISE, x, y)) out << "rises for good";
             if (c.orientation < 0 || c.orientation > 23) out << "bad orientation";
             if (c.height < 0.0f || c.height > 1.0f) out << "bad height";
-            if (!out.str().empty()) return "cell " + std::to_string(x) + "," + std::to_string(y) + ": " + out.str();
+            if (!out.str().empty())
+                return "cell " + std::to_string(x) + "," + std::to_string(y) + ": " + out.str();
         }
     }
     for (int i = 0; i < g.playerCount; ++i) {
@@ -118,7 +121,8 @@ TEST(LongTurn, RandomGamesSettleInOneTurn) {
         Game g(0, 7, 2);
         for (int x = 0; x < 7; ++x)
             for (int y = 0; y < 7; ++y)
-                g.board[x][y] = Cell{static_cast<int>(rng() % 2), static_cast<int>(rng() % 24), false, 0.0f, 0};
+                g.board[x][y] =
+                    Cell{static_cast<int>(rng() % 2), static_cast<int>(rng() % 24), false, 0.0f, 0};
         srand(seed);
         testing::internal::CaptureStdout();
         for (unsigned turn = rng() % 600; turn > 0; --turn) {
@@ -126,7 +130,8 @@ TEST(LongTurn, RandomGamesSettleInOneTurn) {
                 if (rng() % 4 == 0) g.players[p].command = static_cast<int>(rng() % 5);
             g.Update(1 + rng() % 40);
         }
-        for (int p = 0; p < g.playerCount; ++p) g.players[p].command = NONE;
+        for (int p = 0; p < g.playerCount; ++p)
+            g.players[p].command = NONE;
         const int scores[2] = {g.players[0].score, g.players[1].score};
         g.Update(kTurn);
         testing::internal::GetCapturedStdout();

@@ -19,8 +19,7 @@ constexpr int kHeight = 240;
 
 // Lets the window layer turn one SDL window event into messages and
 // dispatches them as the main loop does.
-void Deliver(HWND hWnd, Uint8 kind)
-{
+void Deliver(HWND hWnd, Uint8 kind) {
     SDL_Event event{};
     event.window.type = SDL_WINDOWEVENT;
     event.window.windowID = SDL_GetWindowID(SdlWindowFromHwnd(hWnd));
@@ -32,8 +31,7 @@ void Deliver(HWND hWnd, Uint8 kind)
 }
 
 // One frame; returns the back buffer and anything printed while drawing it.
-std::vector<D3DCOLOR> Frame(std::string* said)
-{
+std::vector<D3DCOLOR> Frame(std::string* said) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     Render();
@@ -47,8 +45,7 @@ std::vector<D3DCOLOR> Frame(std::string* said)
     return pixels;
 }
 
-TEST(Minimised, ZeroHeightKeepsTheAspectAndTheFramesGoOn)
-{
+TEST(Minimised, ZeroHeightKeepsTheAspectAndTheFramesGoOn) {
     WNDCLASSEX wc{};
     wc.cbSize = sizeof(WNDCLASSEX);
     wc.lpfnWndProc = WndProc;

@@ -11,14 +11,14 @@
 
 namespace {
 
-TEST(NoDiceBitmap, StartUpEndsWithTheGeometryBoxAndAnEmptyReport)
-{
+TEST(NoDiceBitmap, StartUpEndsWithTheGeometryBoxAndAnEmptyReport) {
     const ProgramRun run = RunProgram();
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.Boxes(), (std::vector<std::string>{
-                               "Rolvo.exe: Couldnt create texture: " + std::to_string(ERROR_RESOURCE_TYPE_NOT_FOUND),
-                               "Rolvo.exe: InitGeometry() failed ",
-                           }));
+    EXPECT_EQ(run.Boxes(),
+              (std::vector<std::string>{
+                  "Rolvo.exe: Couldnt create texture: " + std::to_string(ERROR_RESOURCE_TYPE_NOT_FOUND),
+                  "Rolvo.exe: InitGeometry() failed ",
+              }));
     EXPECT_TRUE(run.out.ends_with("Total frames: 0\nElapsed Time: 0.000000s\nFrames per second: 0.000000\n"))
         << run.out;
 }

@@ -28,8 +28,8 @@ TEST(OffscreenMessageBox, GoesToStandardErrorAndAnswersOk) {
     wc.lpfnWndProc = Proc;
     wc.lpszClassName = "Rolvo";
     ASSERT_NE(RegisterClassExA(&wc), 0);
-    ASSERT_NE(CreateWindowExA(0, "Rolvo", "Rolvo2", WS_OVERLAPPEDWINDOW, 100, 100, 800, 600, GetDesktopWindow(),
-                              nullptr, nullptr, nullptr),
+    ASSERT_NE(CreateWindowExA(0, "Rolvo", "Rolvo2", WS_OVERLAPPEDWINDOW, 100, 100, 800, 600,
+                              GetDesktopWindow(), nullptr, nullptr, nullptr),
               nullptr);
     EXPECT_EQ(Box("sound buffer lock failed"), "Rolvo.exe: sound buffer lock failed\n");
 }

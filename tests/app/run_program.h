@@ -18,23 +18,21 @@ struct ProgramRun {
     std::string err;
 
     // The lines of standard error that are message boxes, in order.
-    std::vector<std::string> Boxes() const
-    {
+    std::vector<std::string> Boxes() const {
         std::vector<std::string> boxes;
         std::istringstream lines(err);
         for (std::string line; std::getline(lines, line);)
-            if (line.starts_with("Rolvo.exe: "))
-                boxes.push_back(line);
+            if (line.starts_with("Rolvo.exe: ")) boxes.push_back(line);
         return boxes;
     }
 };
 
-inline ProgramRun RunProgram()
-{
+inline ProgramRun RunProgram() {
     EXPECT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    const int status = WinMain(reinterpret_cast<HINSTANCE>(uintptr_t{0x400000}), nullptr, nullptr, SW_SHOWDEFAULT);
+    const int status =
+        WinMain(reinterpret_cast<HINSTANCE>(uintptr_t{0x400000}), nullptr, nullptr, SW_SHOWDEFAULT);
     std::string err = testing::internal::GetCapturedStderr();
     std::string out = testing::internal::GetCapturedStdout();
     return {status, out, err};

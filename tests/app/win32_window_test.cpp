@@ -20,7 +20,9 @@ LRESULT RecordingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
-HINSTANCE TestInstance() { return reinterpret_cast<HINSTANCE>(uintptr_t{0x1000}); }
+HINSTANCE TestInstance() {
+    return reinterpret_cast<HINSTANCE>(uintptr_t{0x1000});
+}
 
 WNDCLASSEX TestClass() {
     WNDCLASSEX wc{};
@@ -34,8 +36,8 @@ WNDCLASSEX TestClass() {
 }
 
 HWND CreateTestWindow() {
-    return CreateWindowExA(0, "Rolvo", "Rolvo2", WS_OVERLAPPEDWINDOW, 100, 100, 800, 600, GetDesktopWindow(), nullptr,
-                           TestInstance(), nullptr);
+    return CreateWindowExA(0, "Rolvo", "Rolvo2", WS_OVERLAPPEDWINDOW, 100, 100, 800, 600, GetDesktopWindow(),
+                           nullptr, TestInstance(), nullptr);
 }
 
 class WindowTest : public ::testing::Test {
@@ -65,7 +67,8 @@ protected:
 
     Uint32 SdlId() const { return SDL_GetWindowID(SdlWindowFromHwnd(hWnd)); }
 
-    void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+    void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE,
+                 Uint8 repeat = 0) {
         SDL_Event event{};
         event.key.type = type;
         event.key.windowID = SdlId();
@@ -293,7 +296,8 @@ TEST_F(WindowTest, FailuresSetTheLastError) {
     EXPECT_EQ(RegisterClassExA(&wrongSize), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
-    EXPECT_FALSE(UnregisterClassA("ROLVO", TestInstance())) << "class names ignore case; the window still exists";
+    EXPECT_FALSE(UnregisterClassA("ROLVO", TestInstance()))
+        << "class names ignore case; the window still exists";
     EXPECT_EQ(GetLastError(), ERROR_CLASS_HAS_WINDOWS);
     EXPECT_FALSE(UnregisterClassA("Other", TestInstance()));
     EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);

@@ -10,7 +10,9 @@
 
 namespace {
 
-HINSTANCE TestInstance() { return reinterpret_cast<HINSTANCE>(uintptr_t{0x2000}); }
+HINSTANCE TestInstance() {
+    return reinterpret_cast<HINSTANCE>(uintptr_t{0x2000});
+}
 
 TEST(WndProc, KeyMessagesSetAndClearTheKeyTableAndStrayCodesAreIgnored) {
     std::fill(std::begin(g_keys), std::end(g_keys), 0);
@@ -49,8 +51,8 @@ protected:
         wc.lpszClassName = "Rolvo";
         ASSERT_NE(RegisterClassExA(&wc), 0);
         g_fAspect = 1.0f;
-        hWnd = CreateWindowExA(0, "Rolvo", "Rolvo2", WS_OVERLAPPEDWINDOW, 100, 100, 800, 600, GetDesktopWindow(),
-                               nullptr, TestInstance(), nullptr);
+        hWnd = CreateWindowExA(0, "Rolvo", "Rolvo2", WS_OVERLAPPEDWINDOW, 100, 100, 800, 600,
+                               GetDesktopWindow(), nullptr, TestInstance(), nullptr);
         ASSERT_NE(hWnd, nullptr) << GetLastError();
     }
 

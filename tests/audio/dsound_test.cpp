@@ -11,8 +11,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-WAVEFORMATEX Pcm(WORD channels, WORD bits, DWORD rate = 44100)
-{
+WAVEFORMATEX Pcm(WORD channels, WORD bits, DWORD rate = 44100) {
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = channels;
@@ -25,14 +24,12 @@ WAVEFORMATEX Pcm(WORD channels, WORD bits, DWORD rate = 44100)
 
 class DirectSoundTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(DirectSoundCreate8(nullptr, &directSound, nullptr), S_OK);
         ASSERT_EQ(directSound->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), S_OK);
     }
 
-    IDirectSoundBuffer* Create(DWORD bytes)
-    {
+    IDirectSoundBuffer* Create(DWORD bytes) {
         WAVEFORMATEX format = Pcm(1, 16);
         DSBUFFERDESC desc{};
         desc.dwSize = sizeof desc;
@@ -45,11 +42,9 @@ protected:
     }
 
     // Seconds from start until the buffer stops playing, or -1 after 5 s.
-    static double SecondsUntilIdle(IDirectSoundBuffer* buffer, Clock::time_point start)
-    {
+    static double SecondsUntilIdle(IDirectSoundBuffer* buffer, Clock::time_point start) {
         while (Clock::now() - start < std::chrono::seconds(5)) {
-            if (Status(buffer) == 0)
-                return std::chrono::duration<double>(Clock::now() - start).count();
+            if (Status(buffer) == 0) return std::chrono::duration<double>(Clock::now() - start).count();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return -1;
@@ -58,8 +53,7 @@ protected:
     IDirectSound8* directSound = nullptr;
 };
 
-TEST_F(DirectSoundTest, CreateSoundBufferTakesPlayablePcmAndRefusesTheRest)
-{
+TEST_F(DirectSoundTest, CreateSoundBufferTakesPlayablePcmAndRefusesTheRest) {
     const DWORD wrongSize = 36;
     WAVEFORMATEX floats = Pcm(1, 32);
     floats.wFormatTag = 3;
@@ -77,8 +71,10 @@ TEST_F(DirectSoundTest, CreateSoundBufferTakesPlayablePcmAndRefusesTheRest)
         {"8-bit stereo at 22050 Hz", sizeof(DSBUFFERDESC), 1000, true, Pcm(2, 8, 22050), S_OK},
         {"smallest size", sizeof(DSBUFFERDESC), DSBSIZE_MIN, true, Pcm(1, 16), S_OK},
         {"size 0", sizeof(DSBUFFERDESC), 0, true, Pcm(1, 16), DSERR_INVALIDPARAM},
-        {"below the smallest size", sizeof(DSBUFFERDESC), DSBSIZE_MIN - 1, true, Pcm(1, 16), DSERR_INVALIDPARAM},
-        {"above the largest size", sizeof(DSBUFFERDESC), DSBSIZE_MAX + 1u, true, Pcm(1, 16), DSERR_INVALIDPARAM},
+        {"below the smallest size", sizeof(DSBUFFERDESC), DSBSIZE_MIN - 1, true, Pcm(1, 16),
+         DSERR_INVALIDPARAM},
+        {"above the largest size", sizeof(DSBUFFERDESC), DSBSIZE_MAX + 1u, true, Pcm(1, 16),
+         DSERR_INVALIDPARAM},
         {"record size of another build", wrongSize, 1000, true, Pcm(1, 16), DSERR_INVALIDPARAM},
         {"no format", sizeof(DSBUFFERDESC), 1000, false, Pcm(1, 16), DSERR_INVALIDPARAM},
         {"float samples", sizeof(DSBUFFERDESC), 1000, true, floats, DSERR_INVALIDPARAM},
@@ -107,8 +103,7 @@ TEST_F(DirectSoundTest, CreateSoundBufferTakesPlayablePcmAndRefusesTheRest)
     }
 }
 
-TEST_F(DirectSoundTest, LockTreatsTheBufferAsARing)
-{
+TEST_F(DirectSoundTest, LockTreatsTheBufferAsARing) {
     IDirectSoundBuffer* buffer = Create(8);
     ASSERT_NE(buffer, nullptr);
     void* start = nullptr;
@@ -135,9 +130,9 @@ TEST_F(DirectSoundTest, LockTreatsTheBufferAsARing)
         void* second = nullptr;
         DWORD firstLength = 0;
         DWORD secondLength = 0;
-        ASSERT_EQ(buffer->Lock(c.offset, c.bytes, &first, &firstLength, &second, &secondLength, c.flags), c.result);
-        if (c.result != S_OK)
-            continue;
+        ASSERT_EQ(buffer->Lock(c.offset, c.bytes, &first, &firstLength, &second, &secondLength, c.flags),
+                  c.result);
+        if (c.result != S_OK) continue;
         EXPECT_EQ(first, base + c.firstOffset);
         EXPECT_EQ(firstLength, c.firstLength);
         EXPECT_EQ(second, c.secondLength ? base : nullptr);
@@ -146,8 +141,7 @@ TEST_F(DirectSoundTest, LockTreatsTheBufferAsARing)
     }
 }
 
-TEST_F(DirectSoundTest, DuplicateSharesTheSamplesAndPlaysOnItsOwn)
-{
+TEST_F(DirectSoundTest, DuplicateSharesTheSamplesAndPlaysOnItsOwn) {
     IDirectSoundBuffer* original = Create(44100);
     ASSERT_NE(original, nullptr);
     Fill(original, 0x5A);
@@ -169,15 +163,15 @@ TEST_F(DirectSoundTest, DuplicateSharesTheSamplesAndPlaysOnItsOwn)
 // One second of sound; played again after 0.4 s it must still end at about
 // 1 s (a restart would end it at 1.4 s), and played once more after its end
 // it must run its whole length again.
-TEST_F(DirectSoundTest, PlayLetsAPlayingBufferPlayOnAndRestartsAFinishedOne)
-{
+TEST_F(DirectSoundTest, PlayLetsAPlayingBufferPlayOnAndRestartsAFinishedOne) {
     IDirectSoundBuffer* buffer = Create(88200);
     ASSERT_NE(buffer, nullptr);
 
     Clock::time_point start = Clock::now();
     ASSERT_EQ(buffer->Play(0, 0, 0), S_OK);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    ASSERT_EQ(Status(buffer), static_cast<DWORD>(DSBSTATUS_PLAYING)) << "the machine is too slow for this test";
+    ASSERT_EQ(Status(buffer), static_cast<DWORD>(DSBSTATUS_PLAYING))
+        << "the machine is too slow for this test";
     ASSERT_EQ(buffer->Play(0, 0, 0), S_OK);
     double firstEnd = SecondsUntilIdle(buffer, start);
     EXPECT_GT(firstEnd, 0.9);

@@ -11,16 +11,14 @@
 
 namespace {
 
-std::vector<DWORD> Statuses(IDirectSoundBuffer** copies)
-{
+std::vector<DWORD> Statuses(IDirectSoundBuffer** copies) {
     std::vector<DWORD> statuses;
     for (int i = 0; i < EFFECT_COPIES; ++i)
         statuses.push_back(copies[i] ? Status(copies[i]) : 0xDEADu);
     return statuses;
 }
 
-std::vector<DWORD> Playing(int copies)
-{
+std::vector<DWORD> Playing(int copies) {
     std::vector<DWORD> statuses(EFFECT_COPIES, 0);
     for (int i = 0; i < copies; ++i)
         statuses[i] = DSBSTATUS_PLAYING;
@@ -30,20 +28,18 @@ std::vector<DWORD> Playing(int copies)
 // A buffer that only answers what the pools ask: its status and Play.
 class FakeBuffer final : public IDirectSoundBuffer {
 public:
-    explicit FakeBuffer(DWORD initialStatus, HRESULT playResult = S_OK) : status(initialStatus), result(playResult) {}
+    explicit FakeBuffer(DWORD initialStatus, HRESULT playResult = S_OK)
+        : status(initialStatus), result(playResult) {}
 
-    HRESULT GetStatus(DWORD* pdwStatus) override
-    {
+    HRESULT GetStatus(DWORD* pdwStatus) override {
         ++statusQueries;
         *pdwStatus = status;
         return S_OK;
     }
     HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override { return E_FAIL; }
-    HRESULT Play(DWORD, DWORD, DWORD) override
-    {
+    HRESULT Play(DWORD, DWORD, DWORD) override {
         ++plays;
-        if (result != S_OK)
-            SetLastError(1234);
+        if (result != S_OK) SetLastError(1234);
         return result;
     }
     HRESULT Unlock(void*, DWORD, void*, DWORD) override { return E_FAIL; }
@@ -56,11 +52,11 @@ public:
 
 class PlayEffectTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(DirectSoundCreate8(nullptr, &g_pDirectSound, nullptr), S_OK);
         // Two seconds of silence: long enough to stay busy through a test.
-        std::string path = WriteTempFile("effect.wav", Join({Text("data"), {0x88, 0x58, 0x01, 0}, Bytes(88200 * 2)}));
+        std::string path =
+            WriteTempFile("effect.wav", Join({Text("data"), {0x88, 0x58, 0x01, 0}, Bytes(88200 * 2)}));
         testing::internal::CaptureStdout();
         for (IDirectSoundBuffer** copies : {g_pClunkBuffers, g_pSlideBuffers, g_pZapBuffers})
             ASSERT_EQ(LoadWave(copies, EFFECT_COPIES, path.c_str()), S_OK);
@@ -68,34 +64,33 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         for (IDirectSoundBuffer** copies : {g_pClunkBuffers, g_pSlideBuffers, g_pZapBuffers})
             std::fill(copies, copies + EFFECT_COPIES, nullptr);
         g_pGameOverBuffer = nullptr;
     }
 };
 
-TEST_F(PlayEffectTest, EachRequestStartsTheFirstIdleCopyAndASixthIsDropped)
-{
+TEST_F(PlayEffectTest, EachRequestStartsTheFirstIdleCopyAndASixthIsDropped) {
     const struct {
         Effect effect;
         IDirectSoundBuffer** copies;
-    } pools[] = {{EFFECT_CLUNK, g_pClunkBuffers}, {EFFECT_SLIDE, g_pSlideBuffers}, {EFFECT_ZAP, g_pZapBuffers}};
+    } pools[] = {
+        {EFFECT_CLUNK, g_pClunkBuffers}, {EFFECT_SLIDE, g_pSlideBuffers}, {EFFECT_ZAP, g_pZapBuffers}};
     for (const auto& pool : pools) {
         SCOPED_TRACE(testing::Message() << "effect " << pool.effect);
         testing::internal::CaptureStdout();
         for (int request = 1; request <= EFFECT_COPIES + 1; ++request) {
             PlayEffect(pool.effect);
-            EXPECT_EQ(Statuses(pool.copies), Playing(std::min(request, EFFECT_COPIES))) << "request " << request;
+            EXPECT_EQ(Statuses(pool.copies), Playing(std::min(request, EFFECT_COPIES)))
+                << "request " << request;
         }
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     }
     EXPECT_EQ(Status(g_pGameOverBuffer), 0u);
 }
 
-TEST_F(PlayEffectTest, MissingCopiesAreSkipped)
-{
+TEST_F(PlayEffectTest, MissingCopiesAreSkipped) {
     g_pZapBuffers[0] = nullptr;
     g_pZapBuffers[1] = nullptr;
     PlayEffect(EFFECT_ZAP);
@@ -109,8 +104,7 @@ TEST_F(PlayEffectTest, MissingCopiesAreSkipped)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST_F(PlayEffectTest, GameOverPlaysItsOneBufferWithoutAskingItsStatus)
-{
+TEST_F(PlayEffectTest, GameOverPlaysItsOneBufferWithoutAskingItsStatus) {
     FakeBuffer gameOver(DSBSTATUS_PLAYING);
     g_pGameOverBuffer = &gameOver;
     PlayEffect(EFFECT_GAME_OVER);
@@ -119,8 +113,7 @@ TEST_F(PlayEffectTest, GameOverPlaysItsOneBufferWithoutAskingItsStatus)
     EXPECT_EQ(gameOver.statusQueries, 0);
 }
 
-TEST_F(PlayEffectTest, OnlyACopyWithStatusZeroCountsAsIdle)
-{
+TEST_F(PlayEffectTest, OnlyACopyWithStatusZeroCountsAsIdle) {
     FakeBuffer lost(DSBSTATUS_BUFFERLOST);
     FakeBuffer lostWhilePlaying(DSBSTATUS_BUFFERLOST | DSBSTATUS_PLAYING);
     FakeBuffer idle(0);
@@ -132,8 +125,7 @@ TEST_F(PlayEffectTest, OnlyACopyWithStatusZeroCountsAsIdle)
     EXPECT_EQ(idle.plays, 1);
 }
 
-TEST_F(PlayEffectTest, FailedPlayIsPrintedWithTheLastErrorAndNotRetried)
-{
+TEST_F(PlayEffectTest, FailedPlayIsPrintedWithTheLastErrorAndNotRetried) {
     FakeBuffer failing(0, DSERR_BUFFERLOST);
     FakeBuffer spare(0);
     g_pSlideBuffers[0] = &failing;

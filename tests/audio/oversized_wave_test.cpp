@@ -14,10 +14,10 @@
 
 namespace {
 
-Bytes DataTag(uint32_t length)
-{
-    return Join({Text("data"), {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                                static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)}});
+Bytes DataTag(uint32_t length) {
+    return Join({Text("data"),
+                 {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                  static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)}});
 }
 
 class OversizedWaveTest : public testing::Test {
@@ -26,8 +26,7 @@ protected:
     void TearDown() override { std::filesystem::remove(path); }
 
     // Loads the file into a pool of five; returns the log.
-    std::string Load(const Bytes& file, HRESULT expected)
-    {
+    std::string Load(const Bytes& file, HRESULT expected) {
         // Tests of other processes run at the same time, in this build or another.
         path = WriteTempFile(std::to_string(getpid()) + "_oversized.wav", file);
         testing::internal::CaptureStdout();
@@ -39,16 +38,15 @@ protected:
     IDirectSoundBuffer* slots[EFFECT_COPIES] = {};
 };
 
-TEST_F(OversizedWaveTest, LengthAboveTheLargestBufferIsRefused)
-{
+TEST_F(OversizedWaveTest, LengthAboveTheLargestBufferIsRefused) {
     EXPECT_EQ(Load(Join({DataTag(DSBSIZE_MAX + 1), Counting(8)}), E_FAIL),
               "Data len: 0\nData len: 0\nData len: 0\nData len: 0\nData len: 268435456\n"
-              "Sound buffer creation failed: " + std::to_string(DSERR_INVALIDPARAM) + "\nopen wave failed\n");
+              "Sound buffer creation failed: " +
+                  std::to_string(DSERR_INVALIDPARAM) + "\nopen wave failed\n");
     EXPECT_TRUE(std::all_of(std::begin(slots), std::end(slots), [](IDirectSoundBuffer* s) { return !s; }));
 }
 
-TEST_F(OversizedWaveTest, LargestBufferHoldsTheFewBytesTheFileHas)
-{
+TEST_F(OversizedWaveTest, LargestBufferHoldsTheFewBytesTheFileHas) {
     Load(Join({DataTag(DSBSIZE_MAX), Counting(8)}), S_OK);
     ASSERT_TRUE(std::all_of(std::begin(slots), std::end(slots), [](IDirectSoundBuffer* s) { return s; }));
     void* first = nullptr;
@@ -57,12 +55,12 @@ TEST_F(OversizedWaveTest, LargestBufferHoldsTheFewBytesTheFileHas)
     const auto* bytes = static_cast<const uint8_t*>(first);
     EXPECT_EQ(length, static_cast<DWORD>(DSBSIZE_MAX));
     EXPECT_EQ(Bytes(bytes, bytes + 8), Counting(8));
-    EXPECT_TRUE(std::all_of(bytes + 8, bytes + length, [](uint8_t b) { return b == 0; })) << "silence after the file";
+    EXPECT_TRUE(std::all_of(bytes + 8, bytes + length, [](uint8_t b) { return b == 0; }))
+        << "silence after the file";
     EXPECT_EQ(slots[0]->Unlock(first, length, nullptr, 0), S_OK);
 }
 
-TEST_F(OversizedWaveTest, HugeFileLoadsExactlyItsDeclaredLength)
-{
+TEST_F(OversizedWaveTest, HugeFileLoadsExactlyItsDeclaredLength) {
     const uint32_t length = 64 << 20;
     const Bytes samples = Counting(length);
     Load(Join({Text("RIFF....WAVEjunk"), DataTag(length), samples, Counting(1000)}), S_OK);

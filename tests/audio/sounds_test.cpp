@@ -16,8 +16,7 @@ namespace {
 
 const char* const SOUND_FILES[] = {"clunk.wav", "slide.wav", "zap.wav", "gameover.wav"};
 
-uint32_t Little(const Bytes& bytes, size_t at, int size)
-{
+uint32_t Little(const Bytes& bytes, size_t at, int size) {
     uint32_t value = 0;
     for (int i = 0; i < size; ++i)
         value |= static_cast<uint32_t>(bytes.at(at + i)) << (8 * i);
@@ -25,16 +24,14 @@ uint32_t Little(const Bytes& bytes, size_t at, int size)
 }
 
 // The data length as the game's loader finds it: after the first "data" bytes.
-uint32_t DataLength(const Bytes& file)
-{
+uint32_t DataLength(const Bytes& file) {
     Bytes tag = Text("data");
     auto at = std::search(file.begin(), file.end(), tag.begin(), tag.end());
     return at == file.end() ? 0 : Little(file, static_cast<size_t>(at - file.begin()) + 4, 4);
 }
 
 // Runs the game's start-up sound set-up from the given folder.
-std::string InitSoundIn(const std::string& folder)
-{
+std::string InitSoundIn(const std::string& folder) {
     std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     testing::internal::CaptureStdout();
@@ -44,8 +41,7 @@ std::string InitSoundIn(const std::string& folder)
     return log;
 }
 
-TEST(SoundFiles, AreShortAudible16BitMonoWavesWithoutClipping)
-{
+TEST(SoundFiles, AreShortAudible16BitMonoWavesWithoutClipping) {
     for (const char* name : SOUND_FILES) {
         SCOPED_TRACE(name);
         Bytes file = ReadFile(std::string(ROLVO_DATA_DIR) + "/" + name);
@@ -77,8 +73,7 @@ TEST(SoundFiles, AreShortAudible16BitMonoWavesWithoutClipping)
     }
 }
 
-TEST(SoundFiles, AreTheSameOnEveryRun)
-{
+TEST(SoundFiles, AreTheSameOnEveryRun) {
     std::string folder = TempPath("sounds");
     std::filesystem::create_directories(folder);
     ASSERT_EQ(std::system((std::string("\"") + MAKE_SOUNDS + "\" \"" + folder + "\"").c_str()), 0);
@@ -93,8 +88,7 @@ TEST(SoundFiles, AreTheSameOnEveryRun)
 // The globals start null, as they do when the program starts.
 class InitSoundTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         g_pDirectSound = nullptr;
         for (IDirectSoundBuffer** copies : {g_pClunkBuffers, g_pSlideBuffers, g_pZapBuffers})
             std::fill(copies, copies + EFFECT_COPIES, nullptr);
@@ -102,8 +96,7 @@ protected:
     }
 };
 
-TEST_F(InitSoundTest, LoadsTheFourEffectsFromTheWorkingFolder)
-{
+TEST_F(InitSoundTest, LoadsTheFourEffectsFromTheWorkingFolder) {
     std::string expected;
     for (const char* name : SOUND_FILES) {
         uint32_t length = DataLength(ReadFile(std::string(ROLVO_DATA_DIR) + "/" + name));
@@ -120,11 +113,11 @@ TEST_F(InitSoundTest, LoadsTheFourEffectsFromTheWorkingFolder)
     EXPECT_EQ(Status(g_pGameOverBuffer), static_cast<DWORD>(DSBSTATUS_PLAYING));
 }
 
-TEST_F(InitSoundTest, StartsWithoutTheSoundFiles)
-{
+TEST_F(InitSoundTest, StartsWithoutTheSoundFiles) {
     std::string folder = TempPath("no sounds");
     std::filesystem::create_directories(folder);
-    EXPECT_EQ(InitSoundIn(folder), "open wave failed\nopen wave failed\nopen wave failed\nopen wave failed\n");
+    EXPECT_EQ(InitSoundIn(folder),
+              "open wave failed\nopen wave failed\nopen wave failed\nopen wave failed\n");
     EXPECT_EQ(g_pClunkBuffers[0], nullptr);
     EXPECT_EQ(g_pGameOverBuffer, nullptr);
     testing::internal::CaptureStdout();

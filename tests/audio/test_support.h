@@ -16,10 +16,11 @@
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+inline Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
-inline Bytes Join(std::initializer_list<Bytes> parts)
-{
+inline Bytes Join(std::initializer_list<Bytes> parts) {
     Bytes joined;
     for (const Bytes& part : parts)
         joined.insert(joined.end(), part.begin(), part.end());
@@ -27,33 +28,31 @@ inline Bytes Join(std::initializer_list<Bytes> parts)
 }
 
 // Bytes 1, 2, 3, ... so that a misplaced or missing byte shows.
-inline Bytes Counting(size_t count)
-{
+inline Bytes Counting(size_t count) {
     Bytes bytes(count);
     for (size_t i = 0; i < count; ++i)
         bytes[i] = static_cast<uint8_t>(i + 1);
     return bytes;
 }
 
-inline std::string TempPath(const std::string& name) { return testing::TempDir() + "rolvo_" + name; }
+inline std::string TempPath(const std::string& name) {
+    return testing::TempDir() + "rolvo_" + name;
+}
 
-inline std::string WriteTempFile(const std::string& name, const Bytes& bytes)
-{
+inline std::string WriteTempFile(const std::string& name, const Bytes& bytes) {
     std::string path = TempPath(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
-inline Bytes ReadFile(const std::string& path)
-{
+inline Bytes ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // What a sound buffer holds, read through Lock and put back unchanged.
-inline Bytes Contents(IDirectSoundBuffer* buffer)
-{
+inline Bytes Contents(IDirectSoundBuffer* buffer) {
     void* first = nullptr;
     void* second = nullptr;
     DWORD firstLength = 0;
@@ -65,8 +64,7 @@ inline Bytes Contents(IDirectSoundBuffer* buffer)
     return bytes;
 }
 
-inline void Fill(IDirectSoundBuffer* buffer, uint8_t value)
-{
+inline void Fill(IDirectSoundBuffer* buffer, uint8_t value) {
     void* first = nullptr;
     DWORD firstLength = 0;
     ASSERT_EQ(buffer->Lock(0, 0, &first, &firstLength, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), S_OK);
@@ -74,8 +72,7 @@ inline void Fill(IDirectSoundBuffer* buffer, uint8_t value)
     ASSERT_EQ(buffer->Unlock(first, firstLength, nullptr, 0), S_OK);
 }
 
-inline DWORD Status(IDirectSoundBuffer* buffer)
-{
+inline DWORD Status(IDirectSoundBuffer* buffer) {
     DWORD status = 0xFFFFFFFF;
     EXPECT_EQ(buffer->GetStatus(&status), S_OK);
     return status;

@@ -9,9 +9,11 @@
 namespace {
 
 // The canonical header of a 16-bit mono 44.1 kHz file, up to its data tag.
-Bytes RiffHeader(uint32_t dataBytes)
-{
-    Bytes header = Join({Text("RIFF"), {0, 0, 0, 0}, Text("WAVEfmt "), {16, 0, 0, 0, 1, 0, 1, 0},
+Bytes RiffHeader(uint32_t dataBytes) {
+    Bytes header = Join({Text("RIFF"),
+                         {0, 0, 0, 0},
+                         Text("WAVEfmt "),
+                         {16, 0, 0, 0, 1, 0, 1, 0},
                          {0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0}});
     uint32_t riffSize = 36 + dataBytes;
     for (int i = 0; i < 4; ++i)
@@ -19,8 +21,7 @@ Bytes RiffHeader(uint32_t dataBytes)
     return header;
 }
 
-std::string Replace(std::string text, const std::string& from, const std::string& to)
-{
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
@@ -31,8 +32,7 @@ protected:
     void SetUp() override { ASSERT_EQ(DirectSoundCreate8(nullptr, &g_pDirectSound, nullptr), S_OK); }
 };
 
-TEST_F(LoadWaveTest, ReadsTheBytesAfterTheFirstDataTag)
-{
+TEST_F(LoadWaveTest, ReadsTheBytesAfterTheFirstDataTag) {
     const std::string woo = "Sound buffer creation worked! Woo!\n";
     const struct {
         const char* name;
@@ -41,24 +41,37 @@ TEST_F(LoadWaveTest, ReadsTheBytesAfterTheFirstDataTag)
         std::string log;  // {file} stands for the file's path
         Bytes samples;    // empty: no buffer made
     } cases[] = {
-        {"length 300 after a RIFF header", Join({RiffHeader(300), Text("data"), {44, 1, 0, 0}, Counting(300)}), S_OK,
+        {"length 300 after a RIFF header",
+         Join({RiffHeader(300), Text("data"), {44, 1, 0, 0}, Counting(300)}), S_OK,
          "Data len: 0\nData len: 44\nData len: 300\nData len: 300\nData len: 300\n" + woo, Counting(300)},
         {"d, a, d, a, t, a, then a later tag",
          Join({Text("dadata"), {9, 0, 0, 0}, Text("data"), {4, 0, 0, 0}, Counting(4)}), S_OK,
          "Data len: 0\nData len: 4\nData len: 4\nData len: 4\nData len: 4\n" + woo, Counting(4)},
-        {"d, a, d, a, t, a alone", Join({Text("xxdadata"), {4, 0, 0, 0}, Counting(4)}), E_FAIL,
-         "{file} has no \"data\" tag\nopen wave failed\n", {}},
+        {"d, a, d, a, t, a alone",
+         Join({Text("xxdadata"), {4, 0, 0, 0}, Counting(4)}),
+         E_FAIL,
+         "{file} has no \"data\" tag\nopen wave failed\n",
+         {}},
         {"file shorter than its length", Join({Text("data"), {8, 0, 0, 0}, Counting(4)}), S_OK,
-         "Data len: 0\nData len: 8\nData len: 8\nData len: 8\nData len: 8\n" + woo, Join({Counting(4), Bytes(4, 0)})},
+         "Data len: 0\nData len: 8\nData len: 8\nData len: 8\nData len: 8\n" + woo,
+         Join({Counting(4), Bytes(4, 0)})},
         {"bytes after the data", Join({Text("data"), {4, 0, 0, 0}, Counting(6)}), S_OK,
          "Data len: 0\nData len: 4\nData len: 4\nData len: 4\nData len: 4\n" + woo, Counting(4)},
         {"no tag", RiffHeader(0), E_FAIL, "{file} has no \"data\" tag\nopen wave failed\n", {}},
         {"empty file", {}, E_FAIL, "{file} has no \"data\" tag\nopen wave failed\n", {}},
-        {"file ending inside the length", Join({Text("data"), {44, 1}}), E_FAIL,
-         "Data len: 0\nData len: 44\nData len: 300\n{file} ends inside its data length\nopen wave failed\n", {}},
-        {"length 0", Join({Text("data"), {0, 0, 0, 0}, Counting(4)}), E_FAIL,
-         "Data len: 0\nData len: 0\nData len: 0\nData len: 0\nData len: 0\nopen wave failed\n", {}},
-        {"length beyond any sound buffer", Join({Text("data"), {255, 255, 255, 255}, Counting(4)}), E_FAIL,
+        {"file ending inside the length",
+         Join({Text("data"), {44, 1}}),
+         E_FAIL,
+         "Data len: 0\nData len: 44\nData len: 300\n{file} ends inside its data length\nopen wave failed\n",
+         {}},
+        {"length 0",
+         Join({Text("data"), {0, 0, 0, 0}, Counting(4)}),
+         E_FAIL,
+         "Data len: 0\nData len: 0\nData len: 0\nData len: 0\nData len: 0\nopen wave failed\n",
+         {}},
+        {"length beyond any sound buffer",
+         Join({Text("data"), {255, 255, 255, 255}, Counting(4)}),
+         E_FAIL,
          "Data len: 0\nData len: 255\nData len: 65535\nData len: 16777215\nData len: -1\n"
          "Sound buffer creation failed: -2147024809\nopen wave failed\n",
          {}},
@@ -79,8 +92,7 @@ TEST_F(LoadWaveTest, ReadsTheBytesAfterTheFirstDataTag)
     }
 }
 
-TEST_F(LoadWaveTest, MissingFileIsReported)
-{
+TEST_F(LoadWaveTest, MissingFileIsReported) {
     IDirectSoundBuffer* slot = nullptr;
     testing::internal::CaptureStdout();
     EXPECT_EQ(LoadWave(&slot, 5, TempPath("no such file.wav").c_str()), E_FAIL);
@@ -88,8 +100,7 @@ TEST_F(LoadWaveTest, MissingFileIsReported)
     EXPECT_EQ(slot, nullptr);
 }
 
-TEST_F(LoadWaveTest, CountGivesTheLoadedBufferAndItsDuplicates)
-{
+TEST_F(LoadWaveTest, CountGivesTheLoadedBufferAndItsDuplicates) {
     std::string path = WriteTempFile("pool.wav", Join({Text("data"), {4, 0, 0, 0}, Counting(4)}));
     const struct {
         int count;

@@ -13,17 +13,18 @@
 #include "game/game.h"
 
 inline bool operator==(const Event& l, const Event& r) {
-    return l.kind == r.kind && l.due == r.due && l.x == r.x && l.y == r.y && l.a == r.a &&
-           l.b == r.b;
+    return l.kind == r.kind && l.due == r.due && l.x == r.x && l.y == r.y && l.a == r.a && l.b == r.b;
 }
 
 inline void PrintTo(const Event& e, std::ostream* os) {
-    *os << "{kind " << e.kind << ", due " << e.due << ", (" << e.x << "," << e.y << "), a "
-        << e.a << ", b " << e.b << "}";
+    *os << "{kind " << e.kind << ", due " << e.due << ", (" << e.x << "," << e.y << "), a " << e.a << ", b "
+        << e.b << "}";
 }
 
 // The first orientation showing `top` pips.
-inline int Showing(int top) { return (top - 1) * 4; }
+inline int Showing(int top) {
+    return (top - 1) * 4;
+}
 
 // A seed whose first rand() does (or does not) make a die rise.
 inline unsigned SeedWhoseFirstDrawRises(bool rises) {
@@ -47,7 +48,8 @@ protected:
     // Every cell FREE, player 0 at (1, 1) and player 1 at (5, 5) at ground level.
     void SetUp() override {
         for (int x = 0; x < n; ++x)
-            for (int y = 0; y < n; ++y) g.board[x][y] = Cell{FREE, 0, false, 0.0f, 0};
+            for (int y = 0; y < n; ++y)
+                g.board[x][y] = Cell{FREE, 0, false, 0.0f, 0};
         Place(0, 1, 1);
         Place(1, 5, 5);
     }

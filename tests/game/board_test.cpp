@@ -100,9 +100,8 @@ TEST_P(SmallSizes, AreRaisedSoEveryPlayerStandsOnTheBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Construction, SmallSizes,
-                         testing::Values(SizeCase{2, 2, 3, 2}, SizeCase{0, 4, 3, 4},
-                                         SizeCase{-3, -1, 3, 0}, SizeCase{3, 4, 3, 4},
-                                         SizeCase{8, 0, 8, 0}));
+                         testing::Values(SizeCase{2, 2, 3, 2}, SizeCase{0, 4, 3, 4}, SizeCase{-3, -1, 3, 0},
+                                         SizeCase{3, 4, 3, 4}, SizeCase{8, 0, 8, 0}));
 
 // Faces of each orientation: top, then the sides facing UP, DOWN, LEFT, RIGHT, then bottom.
 struct Faces {
@@ -111,11 +110,10 @@ struct Faces {
 };
 
 constexpr Faces kFaces[24] = {
-    {1, 3, 4, 5, 2, 6}, {1, 5, 2, 4, 3, 6}, {1, 4, 3, 2, 5, 6}, {1, 2, 5, 3, 4, 6},
-    {2, 3, 4, 1, 6, 5}, {2, 1, 6, 4, 3, 5}, {2, 4, 3, 6, 1, 5}, {2, 6, 1, 3, 4, 5},
-    {3, 6, 1, 5, 2, 4}, {3, 5, 2, 1, 6, 4}, {3, 1, 6, 2, 5, 4}, {3, 2, 5, 6, 1, 4},
-    {4, 6, 1, 2, 5, 3}, {4, 2, 5, 1, 6, 3}, {4, 1, 6, 5, 2, 3}, {4, 5, 2, 6, 1, 3},
-    {5, 3, 4, 6, 1, 2}, {5, 6, 1, 4, 3, 2}, {5, 4, 3, 1, 6, 2}, {5, 1, 6, 3, 4, 2},
+    {1, 3, 4, 5, 2, 6}, {1, 5, 2, 4, 3, 6}, {1, 4, 3, 2, 5, 6}, {1, 2, 5, 3, 4, 6}, {2, 3, 4, 1, 6, 5},
+    {2, 1, 6, 4, 3, 5}, {2, 4, 3, 6, 1, 5}, {2, 6, 1, 3, 4, 5}, {3, 6, 1, 5, 2, 4}, {3, 5, 2, 1, 6, 4},
+    {3, 1, 6, 2, 5, 4}, {3, 2, 5, 6, 1, 4}, {4, 6, 1, 2, 5, 3}, {4, 2, 5, 1, 6, 3}, {4, 1, 6, 5, 2, 3},
+    {4, 5, 2, 6, 1, 3}, {5, 3, 4, 6, 1, 2}, {5, 6, 1, 4, 3, 2}, {5, 4, 3, 1, 6, 2}, {5, 1, 6, 3, 4, 2},
     {6, 3, 4, 2, 5, 1}, {6, 2, 5, 4, 3, 1}, {6, 4, 3, 5, 2, 1}, {6, 5, 2, 3, 4, 1},
 };
 
@@ -123,10 +121,14 @@ constexpr Faces kFaces[24] = {
 // comes up, the old top faces the way it rolled, the two other sides stay.
 Faces Rolled(const Faces& f, int direction) {
     switch (direction) {
-    case UP: return {f.down, f.top, f.bottom, f.left, f.right, f.up};
-    case DOWN: return {f.up, f.bottom, f.top, f.left, f.right, f.down};
-    case LEFT: return {f.right, f.up, f.down, f.top, f.bottom, f.left};
-    default: return {f.left, f.up, f.down, f.bottom, f.top, f.right};
+        case UP:
+            return {f.down, f.top, f.bottom, f.left, f.right, f.up};
+        case DOWN:
+            return {f.up, f.bottom, f.top, f.left, f.right, f.down};
+        case LEFT:
+            return {f.right, f.up, f.down, f.top, f.bottom, f.left};
+        default:
+            return {f.left, f.up, f.down, f.bottom, f.top, f.right};
     }
 }
 
@@ -148,7 +150,8 @@ TEST(RollTable, RollsBackAndRoundToWhereItStarted) {
             column.insert(rolled);
             EXPECT_EQ(g.rollTable[rolled][back[d]], o) << o << " rolled " << d << " and back";
             int around = o;
-            for (int i = 0; i < 4; ++i) around = g.rollTable[around][d];
+            for (int i = 0; i < 4; ++i)
+                around = g.rollTable[around][d];
             EXPECT_EQ(around, o) << o << " rolled four times " << d;
         }
         EXPECT_EQ(column.size(), 24u) << "column " << d;

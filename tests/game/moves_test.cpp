@@ -80,9 +80,12 @@ TEST_F(TryMoveTest, RollTurnsTheDieAndCarriesThePlayerOver) {
     EXPECT_EQ(At(3, 2).state, ROLLING_IN);
     EXPECT_FALSE(g.players[0].ready);
     const std::vector<Event> queued = {
-        {ARRIVE, 300, 3, 2, 0, 0},          {RIDE_ROLL, 300, 3, 3, 0, UP},
-        {ROLL, 300, 3, 3, 0, UP},           {CHANGE_STATE, 300, 3, 3, FREE, UP},
-        {CHANGE_STATE, 300, 3, 2, OCCUPIED, 14}, {CHECK_MATCH, 300, 3, 2, 0, 14},
+        {ARRIVE, 300, 3, 2, 0, 0},
+        {RIDE_ROLL, 300, 3, 3, 0, UP},
+        {ROLL, 300, 3, 3, 0, UP},
+        {CHANGE_STATE, 300, 3, 3, FREE, UP},
+        {CHANGE_STATE, 300, 3, 2, OCCUPIED, 14},
+        {CHECK_MATCH, 300, 3, 2, 0, 14},
         {SMASH, 300, 3, 2, 1, 0},
     };
     EXPECT_EQ(g.events, queued);
@@ -125,10 +128,14 @@ TEST_F(TryMoveTest, PushSlidesTheDieOnAndSmashesWhoeverStandsThere) {
     EXPECT_EQ(At(3, 3).state, SLIDING_OUT);
     EXPECT_EQ(At(3, 2).state, SLIDING_IN);
     const std::vector<Event> queued = {
-        {WALK, 300, 3, 4, 0, UP},          {ARRIVE, 300, 3, 3, 0, UP},
-        {SLIDE_START, 0, 3, 4, 0, UP},     {SLIDE, 300, 3, 3, 0, UP},
-        {CHANGE_STATE, 300, 3, 3, FREE, UP}, {CHANGE_STATE, 300, 3, 2, OCCUPIED, 4},
-        {CHECK_ONES, 300, 3, 2, 0, 4},     {SMASH, 300, 3, 2, 1, 0},
+        {WALK, 300, 3, 4, 0, UP},
+        {ARRIVE, 300, 3, 3, 0, UP},
+        {SLIDE_START, 0, 3, 4, 0, UP},
+        {SLIDE, 300, 3, 3, 0, UP},
+        {CHANGE_STATE, 300, 3, 3, FREE, UP},
+        {CHANGE_STATE, 300, 3, 2, OCCUPIED, 4},
+        {CHECK_ONES, 300, 3, 2, 0, 4},
+        {SMASH, 300, 3, 2, 1, 0},
     };
     EXPECT_EQ(g.events, queued);
 
@@ -138,7 +145,8 @@ TEST_F(TryMoveTest, PushSlidesTheDieOnAndSmashesWhoeverStandsThere) {
     EXPECT_EQ(At(3, 3).state, FREE);
     EXPECT_EQ(g.players[0].y, 3);
     EXPECT_TRUE(g.players[1].smashed);
-    for (const Event& e : g.events) EXPECT_NE(e.kind, LANDED);
+    for (const Event& e : g.events)
+        EXPECT_NE(e.kind, LANDED);
 
     EXPECT_EQ(Step(9999), "");
     EXPECT_TRUE(g.players[1].smashed);

@@ -44,7 +44,8 @@ std::string Fault(const Game& g) {
         out << "player " << i << ": ";
         if (!onBoard(p.x, p.y)) return out.str() + "off the board";
         bool moving = false;
-        for (const Event& e : g.events) moving |= IsPlayerEvent(e.kind) && e.a == i;
+        for (const Event& e : g.events)
+            moving |= IsPlayerEvent(e.kind) && e.a == i;
         if (!p.ready && !moving) return out.str() + "never ready again";
         out.str("");
     }
@@ -106,7 +107,8 @@ Outcome Play(unsigned seed, int playerCount, int updates) {
         if (!out.fault.empty()) out.fault = "update " + std::to_string(i) + ": " + out.fault;
     }
     // Let go of the keys and let every move finish.
-    for (int p = 0; p < g.playerCount; ++p) g.players[p].command = NONE;
+    for (int p = 0; p < g.playerCount; ++p)
+        g.players[p].command = NONE;
     g.Update(1000);
     for (int p = 0; p < g.playerCount && out.fault.empty(); ++p)
         if (!g.players[p].ready) out.fault = "player " + std::to_string(p) + " still moving";
@@ -138,8 +140,8 @@ TEST(RandomPlay, HundredThousandUpdatesWithoutAFault) {
         ASSERT_EQ(o.fault, "") << "seed " << seed;
         log += o.log;
     }
-    for (const char* line : {"Score: ", "Chainscore: ", "1's sunk!", "Smashing player",
-                             "unsmashing player", "caught a RISE event"})
+    for (const char* line : {"Score: ", "Chainscore: ", "1's sunk!", "Smashing player", "unsmashing player",
+                             "caught a RISE event"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 

@@ -20,7 +20,8 @@ unsigned SeedWhoseFirstDrawRises(bool rises) {
 // An empty 7 by 7 board, player 0 at (3,3) and player 1 at (6,6), no events.
 void Clear(Game& g) {
     for (int x = 0; x < g.boardSize; ++x)
-        for (int y = 0; y < g.boardSize; ++y) g.board[x][y] = Cell{FREE, 0, false, 0.0f, 0};
+        for (int y = 0; y < g.boardSize; ++y)
+            g.board[x][y] = Cell{FREE, 0, false, 0.0f, 0};
     g.events.clear();
     g.players[0].x = g.players[0].y = 3;
     g.players[1].x = g.players[1].y = 6;

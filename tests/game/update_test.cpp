@@ -32,7 +32,9 @@ TEST_F(UpdateTest, ZeroElapsedChangesNothingAndDrawsNothing) {
 
 TEST_F(UpdateTest, DueEventsFireInQueueOrderAndTheRestWait) {
     g.events = {
-        {ARRIVE, 100, 2, 2, 0, 0}, {99, 100, 0, 0, 0, 0}, {ARRIVE, 100, 4, 4, 0, 0},
+        {ARRIVE, 100, 2, 2, 0, 0},
+        {99, 100, 0, 0, 0, 0},
+        {ARRIVE, 100, 4, 4, 0, 0},
         {ARRIVE, 101, 6, 6, 0, 0},
     };
     Step(100);
@@ -53,7 +55,8 @@ TEST_F(UpdateTest, NotificationStaysUntilTheNextUpdateThatAdvancesTheClock) {
     Step(0);
     EXPECT_EQ(g.events[2], slideStart);
     Step(1);
-    for (const Event& e : g.events) EXPECT_NE(e.kind, SLIDE_START);
+    for (const Event& e : g.events)
+        EXPECT_NE(e.kind, SLIDE_START);
 }
 
 // The clock is a 32-bit count that runs on past the largest int: a move started
@@ -106,10 +109,12 @@ TEST_P(RandomDraws, OnePerUpdateAndTwoMoreForARise) {
     const DrawCase& c = GetParam();
     if (c.boardFull)
         for (int x = 0; x < n; ++x)
-            for (int y = 0; y < n; ++y) Die(x, y, 0);
+            for (int y = 0; y < n; ++y)
+                Die(x, y, 0);
     const unsigned seed = SeedWhoseFirstDrawRises(c.rises);
     srand(seed);
-    for (int i = 0; i < c.draws; ++i) rand();
+    for (int i = 0; i < c.draws; ++i)
+        rand();
     const int next = rand();
     srand(seed);
     CaptureLog([&] { g.Update(1); });
@@ -236,7 +241,8 @@ TEST_F(TakeRiseTest, RiseThatEndedBeforeTheRollLeavesNoCellRising) {
 
 TEST_F(UpdateTest, FullBoardEndsTheGameOnce) {
     for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y) Die(x, y, 0);
+        for (int y = 0; y < n; ++y)
+            Die(x, y, 0);
     Rising(6, 6, 4, 10);
     g.players[0].score = 3;
     g.players[1].score = 5;

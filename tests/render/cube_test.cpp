@@ -105,7 +105,8 @@ protected:
     // material of the given alpha.
     template <class Draw>
     static Pixels Frame(Draw draw, float alpha = 1.0f) {
-        EXPECT_EQ(g_pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(g_pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0),
+                  D3D_OK);
         D3DMATERIAL9 mtrl = {};
         mtrl.Diffuse = mtrl.Ambient = {1.0f, 1.0f, 1.0f, alpha};
         EXPECT_EQ(g_pd3dDevice->SetMaterial(&mtrl), D3D_OK);
@@ -231,10 +232,14 @@ TEST_F(CubeTest, AnimationsOffsetThePlacement) {
         {"ride at 0", [](D3DXMATRIX* m) { return ApplyRideOffset(LEFT, 0, m); }, {0, 1, 0}},
         {"ride at 150", [](D3DXMATRIX* m) { return ApplyRideOffset(LEFT, 150, m); }, {-0.5f, 1.4142135f, 0}},
         {"ride at 300", [](D3DXMATRIX* m) { return ApplyRideOffset(UP, 300, m); }, {0, 1, 1}},
-        {"walk off a die at 149", [](D3DXMATRIX* m) { return ApplyWalkOffset(RIGHT, 149, 3, 3, m); },
+        {"walk off a die at 149",
+         [](D3DXMATRIX* m) { return ApplyWalkOffset(RIGHT, 149, 3, 3, m); },
          {149 / 300.0f, 1, 0}},
-        {"walk off a die at 150", [](D3DXMATRIX* m) { return ApplyWalkOffset(RIGHT, 150, 3, 3, m); }, {0.5f, 0, 0}},
-        {"walk onto a sinking die", [](D3DXMATRIX* m) { return ApplyWalkOffset(UP, 200, 3, 3, m); },
+        {"walk off a die at 150",
+         [](D3DXMATRIX* m) { return ApplyWalkOffset(RIGHT, 150, 3, 3, m); },
+         {0.5f, 0, 0}},
+        {"walk onto a sinking die",
+         [](D3DXMATRIX* m) { return ApplyWalkOffset(UP, 200, 3, 3, m); },
          {0, 0.25f, 200 / 300.0f}},
         {"roll halfway", [](D3DXMATRIX* m) { return ApplyRollTransform(UP, 150, m); }, {0, 0.2071068f, 0.5f}},
     };

@@ -45,15 +45,15 @@ protected:
         IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
         D3DPRESENT_PARAMETERS pp = GameParameters();
-        ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                    &pp, &device),
+        ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hWnd,
+                                    D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
                   D3D_OK);
         ASSERT_EQ(CreateTextureFromPixels(device, 1, 1, kTexel, &texture), D3D_OK);
         ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(Vertex), 0, D3DFVF_XYZ | D3DFVF_TEX1, D3DPOOL_DEFAULT,
                                              &vertices, nullptr),
                   D3D_OK);
-        ASSERT_EQ(device->CreateIndexBuffer(12 * sizeof(uint16_t), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices,
-                                            nullptr),
+        ASSERT_EQ(device->CreateIndexBuffer(12 * sizeof(uint16_t), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                            &indices, nullptr),
                   D3D_OK);
         // Two triangles covering the quad, clockwise on screen, then the same
         // counter-clockwise.
@@ -78,7 +78,8 @@ protected:
     }
 
     // A quad at depth z over the rectangle (x0, y0)-(x1, y1) of clip space.
-    static void DrawQuad(float z, bool clockwise = true, float x0 = -1, float y0 = -1, float x1 = 1, float y1 = 1) {
+    static void DrawQuad(float z, bool clockwise = true, float x0 = -1, float y0 = -1, float x1 = 1,
+                         float y1 = 1) {
         const Vertex quad[4] = {{x0, y1, z, 0, 0}, {x1, y1, z, 1, 0}, {x0, y0, z, 0, 1}, {x1, y0, z, 1, 1}};
         void* data;
         ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
@@ -124,22 +125,27 @@ TEST_F(DeviceTest, RefusesWhatItDoesNotImplement) {
         {"cull value", [](IDirect3DDevice9* d) { return d->SetRenderState(D3DRS_CULLMODE, 7); }},
         {"blend factor DESTALPHA", [](IDirect3DDevice9* d) { return d->SetRenderState(D3DRS_SRCBLEND, 7); }},
         {"depth buffer W", [](IDirect3DDevice9* d) { return d->SetRenderState(D3DRS_ZENABLE, 2); }},
-        {"stage 1", [](IDirect3DDevice9* d) { return d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE); }},
+        {"stage 1",
+         [](IDirect3DDevice9* d) { return d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE); }},
         {"colour op ADD", [](IDirect3DDevice9* d) { return d->SetTextureStageState(0, D3DTSS_COLOROP, 7); }},
         {"alpha op MODULATE",
          [](IDirect3DDevice9* d) { return d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE); }},
-        {"alpha arg 1", [](IDirect3DDevice9* d) { return d->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(5), 0); }},
+        {"alpha arg 1",
+         [](IDirect3DDevice9* d) { return d->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(5), 0); }},
         {"vertex colours", [](IDirect3DDevice9* d) { return d->SetFVF(D3DFVF_XYZ | 0x040 | D3DFVF_TEX1); }},
-        {"texture transform", [](IDirect3DDevice9* d) {
+        {"texture transform",
+         [](IDirect3DDevice9* d) {
              D3DMATRIX identity = {};
              return d->SetTransform(D3DTRANSFORMSTATETYPE(16), &identity);
          }},
-        {"point light", [](IDirect3DDevice9* d) {
+        {"point light",
+         [](IDirect3DDevice9* d) {
              D3DLIGHT9 light = {};
              light.Type = D3DLIGHTTYPE(1);
              return d->SetLight(0, &light);
          }},
-        {"triangle strip", [](IDirect3DDevice9* d) {
+        {"triangle strip",
+         [](IDirect3DDevice9* d) {
              d->BeginScene();
              HRESULT hr = d->DrawIndexedPrimitive(D3DPRIMITIVETYPE(5), 0, 0, 4, 0, 2);
              d->EndScene();
@@ -215,13 +221,13 @@ TEST_F(DeviceTest, CreateDeviceNeedsAWindowAndTheGameParameters) {
     IDirect3DDevice9* other = nullptr;
     D3DPRESENT_PARAMETERS pp = GameParameters();
     SetLastError(0);
-    EXPECT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                &pp, &other),
+    EXPECT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                                D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &other),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     pp.Windowed = FALSE;
-    EXPECT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
-                                &other),
+    EXPECT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                &pp, &other),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(other, nullptr);
     EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION + 1), nullptr);
@@ -241,8 +247,14 @@ TEST_F(DeviceTest, LightsWithAmbientAndEmissiveOnly) {
     const Case cases[] = {
         {"saturated, as in the game", Material(1.0f, 1.0f), 0x0C0C0C0C, {1, 1, 1, 0}, true, 1, 1, 1},
         {"light ambient", Material(0.5f, 1.0f), 0, {0.5f, 1, 0, 0}, true, 0.25, 0.5, 0},
-        {"light disabled", Material(0.5f, 1.0f), 0x00402000, {1, 1, 1, 0}, false, 0.5 * 0x40 / 255.0,
-         0.5 * 0x20 / 255.0, 0},
+        {"light disabled",
+         Material(0.5f, 1.0f),
+         0x00402000,
+         {1, 1, 1, 0},
+         false,
+         0.5 * 0x40 / 255.0,
+         0.5 * 0x20 / 255.0,
+         0},
         {"emissive", Material(0.0f, 1.0f, {0.5f, 0, 0, 0}), 0x00ffffff, {1, 1, 1, 0}, true, 0.5, 0, 0},
     };
     for (const Case& c : cases) {
@@ -324,7 +336,8 @@ TEST_F(DeviceTest, CullsByWinding) {
     for (const Case& c : cases) {
         ASSERT_EQ(device->SetRenderState(D3DRS_CULLMODE, c.cullMode), D3D_OK);
         Rgb centre = CentreAfter([&] { DrawQuad(0.5f, c.clockwise); });
-        EXPECT_EQ(centre.b == 255, !c.drawn) << "cull " << c.cullMode << (c.clockwise ? " clockwise" : " ccw");
+        EXPECT_EQ(centre.b == 255, !c.drawn)
+            << "cull " << c.cullMode << (c.clockwise ? " clockwise" : " ccw");
     }
 }
 

@@ -17,16 +17,18 @@ std::atomic<long> allocations{0};
 
 }  // namespace
 
-void* operator new(std::size_t size)
-{
+void* operator new(std::size_t size) {
     ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
+    if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -35,16 +37,14 @@ constexpr int kHeight = 240;
 
 class FramePixelsTest : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         HWND hWnd = CreateTestWindow(kWidth, kHeight);
         ASSERT_EQ(InitD3D(hWnd), S_OK);
         ASSERT_EQ(InitGeometry(), S_OK);
         SetPresentPacing(g_pd3dDevice, false);
     }
 
-    FramePixelsTest() : game(0, 7, 2)
-    {
+    FramePixelsTest() : game(0, 7, 2) {
         for (int x = 0; x < 7; ++x)
             for (int y = 0; y < 7; ++y)
                 game.board[x][y] = Cell{FREE, 0, false, 0.0f, 0};
@@ -58,15 +58,13 @@ protected:
 
     ~FramePixelsTest() override { g_pGame = nullptr; }
 
-    void Sink(int x, int y, int player)
-    {
+    void Sink(int x, int y, int player) {
         game.board[x][y] = Cell{SINKING, 20, false, 0.9f, 0};  // six on top
         game.events.push_back({SINK, game.now + 1000, x, y, 0, player});
     }
 
     // The pixel at the centre of a cell's top face at the given height.
-    static Rgb TopOf(const Pixels& pixels, int x, int y, float height)
-    {
+    static Rgb TopOf(const Pixels& pixels, int x, int y, float height) {
         D3DXMATRIX view, projection;
         const D3DXVECTOR3 at(0.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
         D3DXMatrixLookAtLH(&view, &g_vCameraPos, &at, &up);
@@ -85,8 +83,7 @@ protected:
     Game game;
 };
 
-TEST_F(FramePixelsTest, SinkingPairsShowTheColourOfTheScoringPlayer)
-{
+TEST_F(FramePixelsTest, SinkingPairsShowTheColourOfTheScoringPlayer) {
     Sink(1, 3, 0);
     Sink(2, 3, 0);
     Sink(4, 3, 1);
@@ -105,8 +102,7 @@ TEST_F(FramePixelsTest, SinkingPairsShowTheColourOfTheScoringPlayer)
     }
 }
 
-TEST_F(FramePixelsTest, AFrameTakesNothingFromTheHeap)
-{
+TEST_F(FramePixelsTest, AFrameTakesNothingFromTheHeap) {
     for (int x = 0; x < 7; ++x)
         for (int y = 0; y < 7; ++y)
             game.board[x][y].state = OCCUPIED;

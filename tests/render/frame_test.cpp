@@ -28,8 +28,7 @@ public:
     std::string failing;  // the call that fails, if any
     int presents = 0;
 
-    HRESULT Result(const char* call)
-    {
+    HRESULT Result(const char* call) {
         calls.push_back(call);
         if (failing == call) {
             SetLastError(1234);
@@ -41,44 +40,38 @@ public:
     HRESULT SetRenderState(D3DRENDERSTATETYPE, DWORD) override { return Result("SetRenderState"); }
     HRESULT SetLight(DWORD, const D3DLIGHT9*) override { return Result("SetLight"); }
     HRESULT LightEnable(DWORD, BOOL) override { return Result("LightEnable"); }
-    HRESULT SetMaterial(const D3DMATERIAL9* m) override
-    {
+    HRESULT SetMaterial(const D3DMATERIAL9* m) override {
         material_ = *m;
         return Result("SetMaterial");
     }
     HRESULT SetTexture(DWORD, IDirect3DBaseTexture9*) override { return Result("SetTexture"); }
-    HRESULT SetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD) override
-    {
+    HRESULT SetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD) override {
         return Result("SetTextureStageState");
     }
-    HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override { return Result("SetStreamSource"); }
+    HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override {
+        return Result("SetStreamSource");
+    }
     HRESULT SetIndices(IDirect3DIndexBuffer9*) override { return Result("SetIndices"); }
     HRESULT SetFVF(DWORD) override { return Result("SetFVF"); }
-    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m) override
-    {
-        if (state == D3DTS_WORLD)
-            world_ = *m;
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m) override {
+        if (state == D3DTS_WORLD) world_ = *m;
         return Result("SetTransform");
     }
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, int, UINT, UINT, UINT, UINT) override
-    {
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, int, UINT, UINT, UINT, UINT) override {
         draws.push_back({world_, material_});
         return Result("DrawIndexedPrimitive");
     }
     HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return Result("Clear"); }
     HRESULT BeginScene() override { return Result("BeginScene"); }
     HRESULT EndScene() override { return Result("EndScene"); }
-    HRESULT Present(const RECT*, const RECT*, HWND, const RGNDATA*) override
-    {
+    HRESULT Present(const RECT*, const RECT*, HWND, const RGNDATA*) override {
         ++presents;
         return Result("Present");
     }
-    HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**, void**) override
-    {
+    HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**, void**) override {
         return D3DERR_INVALIDCALL;
     }
-    HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**, void**) override
-    {
+    HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**, void**) override {
         return D3DERR_INVALIDCALL;
     }
 
@@ -93,13 +86,11 @@ public:
     int plays = 0;
     bool playing = false;
 
-    HRESULT GetStatus(DWORD* status) override
-    {
+    HRESULT GetStatus(DWORD* status) override {
         *status = playing ? DSBSTATUS_PLAYING : 0;
         return S_OK;
     }
-    HRESULT Play(DWORD, DWORD, DWORD) override
-    {
+    HRESULT Play(DWORD, DWORD, DWORD) override {
         ++plays;
         playing = true;
         return S_OK;
@@ -108,34 +99,29 @@ public:
     HRESULT Unlock(void*, DWORD, void*, DWORD) override { return DSERR_INVALIDCALL; }
 };
 
-D3DXMATRIX Translation(float x, float y, float z)
-{
+D3DXMATRIX Translation(float x, float y, float z) {
     D3DXMATRIX m;
     return *D3DXMatrixTranslation(&m, x, y, z);
 }
 
-D3DXMATRIX Scaling(float s)
-{
+D3DXMATRIX Scaling(float s) {
     D3DXMATRIX m;
     return *D3DXMatrixScaling(&m, s, s, s);
 }
 
 // The world transform DrawCube gives orientation o at placement p.
-D3DXMATRIX World(int o, const D3DXMATRIX& p)
-{
+D3DXMATRIX World(int o, const D3DXMATRIX& p) {
     D3DXMATRIX r;
     return *OrientationMatrix(&r, o) * p;
 }
 
-void ExpectMatrixNear(const D3DXMATRIX& actual, const D3DXMATRIX& expected)
-{
+void ExpectMatrixNear(const D3DXMATRIX& actual, const D3DXMATRIX& expected) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             EXPECT_NEAR(actual.m[i][j], expected.m[i][j], 1e-5f) << "at [" << i << "][" << j << "]";
 }
 
-void ExpectColour(const D3DMATERIAL9& m, float r, float g, float b, float a)
-{
+void ExpectColour(const D3DMATERIAL9& m, float r, float g, float b, float a) {
     for (const D3DCOLORVALUE& c : {m.Diffuse, m.Ambient}) {
         EXPECT_FLOAT_EQ(c.r, r);
         EXPECT_FLOAT_EQ(c.g, g);
@@ -146,8 +132,7 @@ void ExpectColour(const D3DMATERIAL9& m, float r, float g, float b, float a)
 
 class FrameTest : public testing::Test {
 protected:
-    FrameTest() : game(0, 7, 2)
-    {
+    FrameTest() : game(0, 7, 2) {
         for (int x = 0; x < 7; ++x)
             for (int y = 0; y < 7; ++y)
                 game.board[x][y] = Cell{FREE, 10, false, 0.0f, 0};
@@ -162,19 +147,19 @@ protected:
         g_pGameOverBuffer = nullptr;
     }
 
-    ~FrameTest() override
-    {
+    ~FrameTest() override {
         g_pd3dDevice = nullptr;
         for (auto& buffer : g_pClunkBuffers)
             buffer = nullptr;
         g_pGame = nullptr;
     }
 
-    void Queue(int kind, int due, int x, int y, int a, int b) { game.events.push_back({kind, due, x, y, a, b}); }
+    void Queue(int kind, int due, int x, int y, int a, int b) {
+        game.events.push_back({kind, due, x, y, a, b});
+    }
 
     // The cubes of one frame after the slab, the dice and the players at rest.
-    std::vector<Draw> Render()
-    {
+    std::vector<Draw> Render() {
         device.draws.clear();
         ::Render();
         return device.draws;
@@ -185,8 +170,7 @@ protected:
     RecordingBuffer clunks[EFFECT_COPIES];
 };
 
-TEST_F(FrameTest, AQuietBoardDrawsTheSlabTheDiceAndTheReadyPlayers)
-{
+TEST_F(FrameTest, AQuietBoardDrawsTheSlabTheDiceAndTheReadyPlayers) {
     game.board[0][0].state = OCCUPIED;
     game.board[3][4].state = OCCUPIED;
     game.board[1][1].state = OCCUPIED;
@@ -198,8 +182,8 @@ TEST_F(FrameTest, AQuietBoardDrawsTheSlabTheDiceAndTheReadyPlayers)
     D3DXMATRIX slab;
     D3DXMatrixScaling(&slab, 7.0f, 1.0f, 7.0f);
     ExpectMatrixNear(draws[0].world, World(23, slab * Translation(0.0f, -0.5f, 0.0f)));
-    ExpectMatrixNear(draws[1].world, World(10, Translation(-3.0f, 0.5f, 3.0f)));     // cell (0, 0)
-    ExpectMatrixNear(draws[3].world, World(10, Translation(0.0f, 0.5f, -1.0f)));     // cell (3, 4)
+    ExpectMatrixNear(draws[1].world, World(10, Translation(-3.0f, 0.5f, 3.0f)));  // cell (0, 0)
+    ExpectMatrixNear(draws[3].world, World(10, Translation(0.0f, 0.5f, -1.0f)));  // cell (3, 4)
     ExpectMatrixNear(draws[4].world, World(0, Scaling(0.5f) * Translation(-2.0f, 1.25f, 2.0f)));
     EXPECT_EQ(device.presents, 1);
     for (const RecordingBuffer& clunk : clunks)
@@ -208,8 +192,7 @@ TEST_F(FrameTest, AQuietBoardDrawsTheSlabTheDiceAndTheReadyPlayers)
 
 // Player p is the half-size die in orientation 4p: one pip on top for the
 // first player, two for the second; turned to its facing.
-TEST_F(FrameTest, PlayersAtRestStandOnWhatIsUnderThemAndFaceTheirWay)
-{
+TEST_F(FrameTest, PlayersAtRestStandOnWhatIsUnderThemAndFaceTheirWay) {
     struct Case {
         int state;
         float height;
@@ -238,20 +221,21 @@ TEST_F(FrameTest, PlayersAtRestStandOnWhatIsUnderThemAndFaceTheirWay)
         D3DXMATRIX turn;
         D3DXMatrixRotationY(&turn, c.turn);
         ExpectMatrixNear(draws.back().world, World(4, turn * Scaling(0.5f) * Translation(2.0f, c.y, -2.0f)));
-        ExpectMatrixNear(draws[draws.size() - 2].world, World(0, Scaling(0.5f) * Translation(-2.0f, 0.25f, 2.0f)));
+        ExpectMatrixNear(draws[draws.size() - 2].world,
+                         World(0, Scaling(0.5f) * Translation(-2.0f, 0.25f, 2.0f)));
     }
 }
 
-TEST_F(FrameTest, SinkingDiceTakeTheColourOfTheirPlayerAndFadeBelowHalfHeight)
-{
+TEST_F(FrameTest, SinkingDiceTakeTheColourOfTheirPlayerAndFadeBelowHalfHeight) {
     game.players[0].ready = game.players[1].ready = false;
     struct Case {
         int player;
         float height;
         float r, g, b, a;
     } cases[] = {
-        {0, 0.9f, 1.0f, 0.4f, 0.4f, 1.0f}, {1, 0.9f, 0.4f, 0.4f, 1.0f, 1.0f}, {0, 0.5f, 1.0f, 0.4f, 0.4f, 1.0f},
-        {0, 0.49f, 1.0f, 0.4f, 0.4f, 0.5f}, {1, 0.2f, 0.4f, 0.4f, 1.0f, 0.5f}, {7, 0.9f, 1.0f, 1.0f, 1.0f, 1.0f},
+        {0, 0.9f, 1.0f, 0.4f, 0.4f, 1.0f}, {1, 0.9f, 0.4f, 0.4f, 1.0f, 1.0f},
+        {0, 0.5f, 1.0f, 0.4f, 0.4f, 1.0f}, {0, 0.49f, 1.0f, 0.4f, 0.4f, 0.5f},
+        {1, 0.2f, 0.4f, 0.4f, 1.0f, 0.5f}, {7, 0.9f, 1.0f, 1.0f, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "player " << c.player << " height " << c.height);
@@ -272,8 +256,7 @@ TEST_F(FrameTest, SinkingDiceTakeTheColourOfTheirPlayerAndFadeBelowHalfHeight)
     }
 }
 
-TEST_F(FrameTest, ARisingDieShowsItsBeamOnlyInTheFirstHundredMilliseconds)
-{
+TEST_F(FrameTest, ARisingDieShowsItsBeamOnlyInTheFirstHundredMilliseconds) {
     game.players[0].ready = game.players[1].ready = false;
     game.board[6][0] = Cell{RISING, 0, false, 0.05f, 0};
     struct Case {
@@ -298,8 +281,7 @@ TEST_F(FrameTest, ARisingDieShowsItsBeamOnlyInTheFirstHundredMilliseconds)
     }
 }
 
-TEST_F(FrameTest, MovingThingsArePlacedByTheTimeSinceTheirMoveBegan)
-{
+TEST_F(FrameTest, MovingThingsArePlacedByTheTimeSinceTheirMoveBegan) {
     game.players[1].ready = false;
     game.board[1][1] = Cell{ROLLING_OUT, 0, false, 0.0f, 0};
     game.board[1][0].state = ROLLING_IN;
@@ -334,8 +316,7 @@ TEST_F(FrameTest, MovingThingsArePlacedByTheTimeSinceTheirMoveBegan)
     ExpectMatrixNear(Render()[1].world, World(0, Translation(-2.0f, 0.5f, 2.0f)));
 }
 
-TEST_F(FrameTest, ASoundEventPlaysOnceUnlessTheClockStoodStill)
-{
+TEST_F(FrameTest, ASoundEventPlaysOnceUnlessTheClockStoodStill) {
     game.Update(16);
     Queue(LANDED, 0, 3, 3, 0, 0);
 
@@ -352,8 +333,7 @@ TEST_F(FrameTest, ASoundEventPlaysOnceUnlessTheClockStoodStill)
     EXPECT_EQ(clunks[0].plays + clunks[1].plays + clunks[2].plays, 2);
 }
 
-TEST_F(FrameTest, AFailedCallIsReportedAndEndsTheFrameAsItShould)
-{
+TEST_F(FrameTest, AFailedCallIsReportedAndEndsTheFrameAsItShould) {
     game.players[0].ready = game.players[1].ready = false;
     struct Case {
         const char* failing;
@@ -386,7 +366,8 @@ TEST_F(FrameTest, AFailedCallIsReportedAndEndsTheFrameAsItShould)
 
         EXPECT_EQ(draws.size(), c.cubes);
         EXPECT_EQ(device.presents, c.presents);
-        const bool sceneEnded = std::find(device.calls.begin(), device.calls.end(), "EndScene") != device.calls.end();
+        const bool sceneEnded =
+            std::find(device.calls.begin(), device.calls.end(), "EndScene") != device.calls.end();
         EXPECT_EQ(sceneEnded, c.sceneEnded);
     }
 }

@@ -48,8 +48,8 @@ inline HWND CreateTestWindow(int width, int height) {
         return RegisterClassExA(&wc) != 0;
     }();
     EXPECT_TRUE(registered);
-    HWND hWnd = CreateWindowExA(0, "RolvoTest", "Rolvo test", WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr,
-                                nullptr, nullptr, nullptr);
+    HWND hWnd = CreateWindowExA(0, "RolvoTest", "Rolvo test", WS_OVERLAPPEDWINDOW, 0, 0, width, height,
+                                nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(hWnd, nullptr) << GetLastError();
     return hWnd;
 }

@@ -22,9 +22,10 @@ TEST(RenderStartup, MissingBitmapFailsAtTheTexture) {
     ASSERT_EQ(InitD3D(CreateTestWindow(32, 32)), S_OK);
     testing::internal::CaptureStderr();
     EXPECT_EQ(InitGeometry(), E_FAIL);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Rolvo.exe: Couldnt create texture: " +
-                                                          std::to_string(ERROR_RESOURCE_TYPE_NOT_FOUND) + "\n"),
-              std::string::npos);
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find(
+            "Rolvo.exe: Couldnt create texture: " + std::to_string(ERROR_RESOURCE_TYPE_NOT_FOUND) + "\n"),
+        std::string::npos);
     EXPECT_EQ(g_pVB, nullptr);
 }
 

@@ -63,7 +63,8 @@ TEST(DiceBitmap, IsA256By256UncompressedBottomUp24BitBmp) {
     EXPECT_EQ(bytes[0], 'B');
     EXPECT_EQ(bytes[1], 'M');
     EXPECT_EQ(Le(bytes, 2, 4), bytes.size());
-    EXPECT_EQ(Le(bytes, 10, 4), kFileHeaderSize + kInfoHeaderSize);  // pixels right after the headers: no palette
+    EXPECT_EQ(Le(bytes, 10, 4),
+              kFileHeaderSize + kInfoHeaderSize);  // pixels right after the headers: no palette
     EXPECT_EQ(Le(bytes, 14, 4), kInfoHeaderSize);
     EXPECT_EQ(Le(bytes, 18, 4), 256u);  // width
     EXPECT_EQ(Le(bytes, 22, 4), 256u);  // positive height: bottom-up
@@ -90,7 +91,11 @@ const FaceCase kFaces[] = {
     {0, 1, {207, 207, 239}, false, {{0.77, 0.22}, {0.49, 0.51}, {0.23, 0.77}}},
     {1, 1, {188, 223, 222}, false, {{0.25, 0.23}, {0.76, 0.24}, {0.24, 0.78}, {0.75, 0.78}}},
     {0, 2, {187, 227, 187}, false, {{0.2, 0.2}, {0.8, 0.2}, {0.5, 0.5}, {0.2, 0.8}, {0.8, 0.8}}},
-    {1, 2, {238, 207, 238}, false, {{0.21, 0.21}, {0.74, 0.21}, {0.21, 0.51}, {0.74, 0.51}, {0.21, 0.84}, {0.74, 0.84}}},
+    {1,
+     2,
+     {238, 207, 238},
+     false,
+     {{0.21, 0.21}, {0.74, 0.21}, {0.21, 0.51}, {0.74, 0.51}, {0.21, 0.84}, {0.74, 0.84}}},
 };
 
 constexpr int kRowTop[] = {0, 86, 171};
@@ -144,7 +149,8 @@ public:
                 }
             }
         }
-        return {static_cast<int>(sum[0] / count), static_cast<int>(sum[1] / count), static_cast<int>(sum[2] / count)};
+        return {static_cast<int>(sum[0] / count), static_cast<int>(sum[1] / count),
+                static_cast<int>(sum[2] / count)};
     }
 
 private:
@@ -184,8 +190,8 @@ private:
                 ++blob.count;
                 const int neighbours[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
                 for (const auto& n : neighbours) {
-                    if (n[0] >= 0 && n[1] >= 0 && n[0] < kCellWidth && n[1] < height_ && pip_[Index(n[0], n[1])] &&
-                        !seen[Index(n[0], n[1])]) {
+                    if (n[0] >= 0 && n[1] >= 0 && n[0] < kCellWidth && n[1] < height_ &&
+                        pip_[Index(n[0], n[1])] && !seen[Index(n[0], n[1])]) {
                         seen[Index(n[0], n[1])] = true;
                         stack.push_back(Index(n[0], n[1]));
                     }
@@ -244,7 +250,8 @@ TEST(DiceBitmap, EachCellShowsItsFaceOnItsBackground) {
 TEST(DiceBitmap, GeneratorRedrawsTheCommittedFileByteForByte) {
     const std::filesystem::path redrawn =
         std::filesystem::temp_directory_path() / ("rolvo-dice-" + std::to_string(getpid()) + ".bmp");
-    const std::string command = std::string("\"") + ROLVO_MAKE_DICE_BITMAP + "\" \"" + redrawn.string() + "\"";
+    const std::string command =
+        std::string("\"") + ROLVO_MAKE_DICE_BITMAP + "\" \"" + redrawn.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::vector<unsigned char> bytes = ReadBytes(redrawn.string());
     std::filesystem::remove(redrawn);
@@ -269,7 +276,8 @@ TEST(Resources, MissingResourceIsNullWithTheWindowsErrorCode) {
         DWORD error;
     } cases[] = {
         {MAKEINTRESOURCEA(103), RT_BITMAP, ERROR_RESOURCE_NAME_NOT_FOUND},
-        {MAKEINTRESOURCEA(102), MAKEINTRESOURCEA(10), ERROR_RESOURCE_TYPE_NOT_FOUND},  // RT_RCDATA: none embedded
+        {MAKEINTRESOURCEA(102), MAKEINTRESOURCEA(10),
+         ERROR_RESOURCE_TYPE_NOT_FOUND},  // RT_RCDATA: none embedded
     };
     for (const auto& c : cases) {
         SetLastError(0);

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
             const std::uint32_t seed = g * kAttempts + attempt;
             recording = Recording{kFirstSecond + seed, {}};
             RandomInput input(seed);
-            for (int turn = 0; turn < game.turns; ++turn) recording.turns.push_back(input.Next());
+            for (int turn = 0; turn < game.turns; ++turn)
+                recording.turns.push_back(input.Next());
             playback = Play(recording);
             if (Covers(game, playback)) break;
         }

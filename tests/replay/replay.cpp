@@ -62,7 +62,8 @@ bool ParseNumber(const std::string& text, std::uintmax_t max, std::uintmax_t& va
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -83,8 +84,12 @@ extern "C" std::time_t time(std::time_t* out) noexcept {
     return now;
 }
 
-FixedSecond::FixedSecond(std::time_t second) { g_fixedSecond = second; }
-FixedSecond::~FixedSecond() { g_fixedSecond.reset(); }
+FixedSecond::FixedSecond(std::time_t second) {
+    g_fixedSecond = second;
+}
+FixedSecond::~FixedSecond() {
+    g_fixedSecond.reset();
+}
 
 std::string FormatRecording(const Recording& recording) {
     std::string text =
@@ -148,7 +153,8 @@ std::string StdoutCapture::Finish() {
     std::rewind(file_);
     std::string text;
     char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) text.append(buffer, n);
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
+        text.append(buffer, n);
     std::fclose(file_);
     file_ = nullptr;
     return text;
@@ -227,7 +233,8 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
     const std::vector<std::string> want = Lines(expected);
     const std::vector<std::string> got = Lines(actual);
     size_t i = 0;
-    while (i < want.size() && i < got.size() && want[i] == got[i]) ++i;
+    while (i < want.size() && i < got.size() && want[i] == got[i])
+        ++i;
     if (i == want.size() && i == got.size()) return "the last line ends differently";
     const auto show = [i](const std::vector<std::string>& lines) {
         return i < lines.size() ? "\"" + lines[i] + "\"" : std::string("the end");
@@ -245,9 +252,9 @@ const std::vector<RecordedGame>& RecordedGames() {
 }
 
 bool Covers(const RecordedGame& game, const Playback& playback) {
-    return playback.rises > 0 && std::all_of(game.mustShow.begin(), game.mustShow.end(), [&](const std::string& text) {
-               return playback.log.find(text) != std::string::npos;
-           });
+    return playback.rises > 0 &&
+           std::all_of(game.mustShow.begin(), game.mustShow.end(),
+                       [&](const std::string& text) { return playback.log.find(text) != std::string::npos; });
 }
 
 std::string ReadFile(const std::string& path) {

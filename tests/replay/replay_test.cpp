@@ -12,7 +12,9 @@
 #include "tests/replay/random_input.h"
 #include "tests/replay/replay.h"
 
-void PrintTo(const RecordedGame& game, std::ostream* os) { *os << game.name; }
+void PrintTo(const RecordedGame& game, std::ostream* os) {
+    *os << game.name;
+}
 
 namespace {
 
@@ -81,7 +83,8 @@ TEST(RecordingTextTest, NamesTheFirstBadLine) {
 TEST(PlayTest, PlaysTheSameGameTwiceAlike) {
     Recording recording{kSecond, {}};
     RandomInput input(7);
-    for (int i = 0; i < 2000; ++i) recording.turns.push_back(input.Next());
+    for (int i = 0; i < 2000; ++i)
+        recording.turns.push_back(input.Next());
     const Playback first = Play(recording);
     const Playback second = Play(recording);
     EXPECT_EQ(FirstDifference(first.log, second.log), "");
@@ -106,6 +109,8 @@ TEST_P(RecordedGameTest, ReplaysToItsLogAndState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, RecordedGameTest, testing::ValuesIn(RecordedGames()),
-                         [](const testing::TestParamInfo<RecordedGame>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RecordedGame>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

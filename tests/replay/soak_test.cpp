@@ -32,8 +32,12 @@ constexpr std::time_t kFirstSecond = 1767225600;
 constexpr int kMoveEvents = 7 + 2 * (kPlayers - 1) + 1;
 constexpr size_t kQueueBound = 2 * kBoardSize * kBoardSize + 2 * kPlayers * kMoveEvents + 2;
 
-bool OnBoard(int x, int y) { return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize; }
-bool IsOrientation(int o) { return o >= 0 && o <= 23; }
+bool OnBoard(int x, int y) {
+    return x >= 0 && x < kBoardSize && y >= 0 && y < kBoardSize;
+}
+bool IsOrientation(int o) {
+    return o >= 0 && o <= 23;
+}
 
 bool IsPlayerEvent(int kind) {
     return kind == WALK || kind == CARRY_SLIDE || kind == RIDE_ROLL || kind == CARRY_ROLL;
@@ -62,17 +66,20 @@ std::string Fault(const Game& g, const std::vector<int>& lastScores) {
             const std::string what = "cell " + std::to_string(x) + "," + std::to_string(y) + " in state " +
                                      std::to_string(c.state) + ": ";
             if (c.state < FREE || c.state > RISING) return what + "no such state";
-            if (!IsOrientation(c.orientation)) return what + "bad orientation " + std::to_string(c.orientation);
+            if (!IsOrientation(c.orientation))
+                return what + "bad orientation " + std::to_string(c.orientation);
             if (!(c.height >= 0.0f && c.height <= 1.0f)) return what + "bad height";
             // Sliding, rolling, sinking and rising all end with a CHANGE_STATE.
-            if (c.state != FREE && c.state != OCCUPIED && !ends[x][y]) return what + "nothing queued to end it";
+            if (c.state != FREE && c.state != OCCUPIED && !ends[x][y])
+                return what + "nothing queued to end it";
         }
     }
     for (int i = 0; i < kPlayers; ++i) {
         const Player& p = g.players[i];
         const std::string what = "player " + std::to_string(i) + ": ";
         if (!OnBoard(p.x, p.y)) return what + "off the board";
-        if (p.command < UP || p.command > NONE || p.facing < UP || p.facing > RIGHT) return what + "bad direction";
+        if (p.command < UP || p.command > NONE || p.facing < UP || p.facing > RIGHT)
+            return what + "bad direction";
         if (!p.ready && !moving[i]) return what + "never ready again";
         if (p.score < lastScores[i]) return what + "score fell";
     }
@@ -81,7 +88,8 @@ std::string Fault(const Game& g, const std::vector<int>& lastScores) {
 
 size_t Count(const std::string& log, const std::string& text) {
     size_t n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++n;
     return n;
 }
 
@@ -111,7 +119,8 @@ TEST(SoakTest, AMillionUpdatesOfRandomPlay) {
         game->Update(turn.elapsed);
 
         fault = Fault(*game, scores);
-        if (!fault.empty()) fault = "game " + std::to_string(games) + ", update " + std::to_string(update) + ": " + fault;
+        if (!fault.empty())
+            fault = "game " + std::to_string(games) + ", update " + std::to_string(update) + ": " + fault;
         rises += RiseStarted(*game, turn.elapsed);
         maxQueue = std::max(maxQueue, game->events.size());
         for (int i = 0; i < kPlayers; ++i) {
@@ -130,11 +139,12 @@ TEST(SoakTest, AMillionUpdatesOfRandomPlay) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     ASSERT_EQ(fault, "");
-    std::printf("soak: %ld updates in %.1f s, %ld games (%ld played to the end), %ld rises\n", kUpdates, seconds,
-                games, gameOvers, rises);
-    std::printf("soak: %ld points scored, best score %d, %zu scores, %zu chains, %zu one-pip sinks, %zu smashes\n",
-                points, bestScore, Count(log, "Score: "), Count(log, "Chainscore: "), Count(log, "1's sunk!"),
-                Count(log, "Smashing player"));
+    std::printf("soak: %ld updates in %.1f s, %ld games (%ld played to the end), %ld rises\n", kUpdates,
+                seconds, games, gameOvers, rises);
+    std::printf(
+        "soak: %ld points scored, best score %d, %zu scores, %zu chains, %zu one-pip sinks, %zu smashes\n",
+        points, bestScore, Count(log, "Score: "), Count(log, "Chainscore: "), Count(log, "1's sunk!"),
+        Count(log, "Smashing player"));
     std::printf("soak: longest event queue %zu (bound %zu)\n", maxQueue, kQueueBound);
     EXPECT_GT(rises, 0);
     EXPECT_GT(Count(log, "Chainscore: "), 0u);
