@@ -333,6 +333,30 @@ TEST_F(FrameTest, ASoundEventPlaysOnceUnlessTheClockStoodStill) {
     EXPECT_EQ(clunks[0].plays + clunks[1].plays + clunks[2].plays, 2);
 }
 
+TEST_F(FrameTest, EachSoundEventPlaysItsOwnEffect) {
+    RecordingBuffer slide, zap, gameOver;
+    g_pSlideBuffers[0] = &slide;
+    g_pZapBuffers[0] = &zap;
+    g_pGameOverBuffer = &gameOver;
+    const struct {
+        int kind;
+        RecordingBuffer* played;
+    } cases[] = {{LANDED, &clunks[0]}, {SLIDE_START, &slide}, {RISE_START, &zap}, {GAME_OVER, &gameOver}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "event kind " << c.kind);
+        game.events.clear();
+        Queue(c.kind, 0, 2, 2, 0, UP);
+
+        Render();
+
+        for (const RecordingBuffer* buffer : {&clunks[0], &slide, &zap, &gameOver}) {
+            EXPECT_EQ(buffer->plays, buffer == c.played ? 1 : 0);
+        }
+        c.played->plays = 0;
+    }
+    g_pSlideBuffers[0] = g_pZapBuffers[0] = g_pGameOverBuffer = nullptr;
+}
+
 TEST_F(FrameTest, AFailedCallIsReportedAndEndsTheFrameAsItShould) {
     game.players[0].ready = game.players[1].ready = false;
     struct Case {
