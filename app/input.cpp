@@ -1,10 +1,6 @@
 #include "app/app.h"
 
 #include <cstdio>
-#include <numbers>
-
-D3DXVECTOR3 g_vCameraPos(5.0f, 5.0f, -5.0f);
-float g_fFov = std::numbers::pi_v<float> / 4;
 
 namespace {
 

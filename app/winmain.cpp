@@ -1,15 +1,10 @@
 #include "app/app.h"
 #include "audio/audio.h"
 #include "render/render.h"
+#include "session/session.h"
 
 #include <cstdio>
 #include <iterator>
-
-Game* g_pGame;
-int g_numPlayers;
-DWORD g_lastTime;
-int g_keys[256];
-float g_fAspect = 1.0f;
 
 namespace {
 
@@ -28,7 +23,7 @@ int RunMessageLoop() {
             // Read before the input, so the elapsed time covers the whole previous turn.
             const DWORD currentTime = timeGetTime();
             ProcessInput();
-            g_pGame->Update(currentTime - g_lastTime);
+            g_pGame->Update(GameElapsed(currentTime - g_lastTime));
             Render();
             g_lastTime = currentTime;
             ++frames;
@@ -39,12 +34,15 @@ int RunMessageLoop() {
 
 }  // namespace
 
-int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
     AllocConsole();
     // The log must reach the terminal line by line, and the last getchar must
     // read straight from it.
     setvbuf(stdout, nullptr, _IONBF, 0);
     setvbuf(stdin, nullptr, _IONBF, 0);
+
+    int exitStatus = 0;
+    if (!ReadCommandLine(lpCmdLine, &exitStatus)) return exitStatus;
 
     g_numPlayers = 2;
     Game game(0, 7, g_numPlayers);
@@ -107,6 +105,8 @@ LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_KEYUP:
             // Recorded, not consumed. A code beyond the table is not a key we know.
             if (wParam < std::size(g_keys)) g_keys[wParam] = msg == WM_KEYDOWN ? 1 : 0;
+            // Bit 30 marks an auto-repeat: a held key acts once.
+            if (msg == WM_KEYDOWN && !(lParam & (LPARAM{1} << 30))) OnSessionKey(wParam);
             break;
         case WM_SIZE: {
             RECT rcWindowClient{};

@@ -23,3 +23,6 @@ HRESULT InitSound(HWND hWnd, HINSTANCE hInstance);
 HRESULT LoadWave(IDirectSoundBuffer** buffers, int count, const char* fileName);
 
 void PlayEffect(Effect effect);
+
+// While held, PlayEffect starts nothing (the game is paused).
+void HoldEffects(bool hold);

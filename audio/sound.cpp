@@ -10,6 +10,8 @@ IDirectSoundBuffer* g_pGameOverBuffer;
 
 namespace {
 
+bool effectsHeld;
+
 void Play(IDirectSoundBuffer* buffer) {
     if (buffer->Play(0, 0, 0) != 0) printf("Play failed: %i\n", static_cast<int>(GetLastError()));
 }
@@ -49,7 +51,12 @@ HRESULT InitSound(HWND hWnd, HINSTANCE) {
     return S_OK;
 }
 
+void HoldEffects(bool hold) {
+    effectsHeld = hold;
+}
+
 void PlayEffect(Effect effect) {
+    if (effectsHeld) return;
     switch (effect) {
         case EFFECT_GAME_OVER:
             // A single buffer, played again whatever its state.

@@ -1,0 +1,13 @@
+// The program-wide state that the shell and the renderer share. A library of
+// its own, so that each links it without linking the other.
+#include <numbers>
+
+#include "app/app.h"
+
+Game* g_pGame;
+int g_numPlayers;
+DWORD g_lastTime;
+int g_keys[256];
+float g_fAspect = 1.0f;
+D3DXVECTOR3 g_vCameraPos(5.0f, 5.0f, -5.0f);
+float g_fFov = std::numbers::pi_v<float> / 4;

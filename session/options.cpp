@@ -1,0 +1,71 @@
+#include "session/options.h"
+
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Words(const char* commandLine) {
+    std::vector<std::string> words;
+    std::istringstream in(commandLine ? commandLine : "");
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// "1", "2", "1,2" or "2,1": each player at most once.
+bool ParsePlayers(const std::string& text, bool (&players)[2]) {
+    bool chosen[2] = {false, false};
+    std::istringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (item != "1" && item != "2") return false;
+        bool& player = chosen[item[0] - '1'];
+        if (player) return false;
+        player = true;
+    }
+    if (text.empty() || text.back() == ',') return false;
+    players[0] = chosen[0];
+    players[1] = chosen[1];
+    return true;
+}
+
+}  // namespace
+
+bool ParseOptions(const char* commandLine, Options* options, std::string* error) {
+    const std::vector<std::string> words = Words(commandLine);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const bool hasValue = i + 1 < words.size();
+        if (word == "--no-hud") {
+            options->hud = false;
+        } else if (word == "--help") {
+            options->help = true;
+        } else if (word == "--cpu") {
+            if (!hasValue || !ParsePlayers(words[i + 1], options->computer)) {
+                *error = "--cpu takes the players the computer steers: 1, 2 or 1,2";
+                return false;
+            }
+            ++i;
+        } else if (word == "--level") {
+            const std::string value = hasValue ? words[i + 1] : "";
+            if (value != "1" && value != "2" && value != "3") {
+                *error = "--level takes 1, 2 or 3";
+                return false;
+            }
+            options->level = value[0] - '0';
+            ++i;
+        } else {
+            *error = "unknown option " + word;
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* OptionsUsage() {
+    return "Usage: rolvo [--cpu 1|2|1,2] [--level 1|2|3] [--no-hud]\n"
+           "  --cpu PLAYERS   the computer steers these players (2: play alone as player 1)\n"
+           "  --level N       the computer's strength, 1 (beginner) to 3 (default 2)\n"
+           "  --no-hud        draw no text over the game\n";
+}

@@ -1,0 +1,19 @@
+// The program's command line. The game itself has no options: these choose
+// what is around it.
+#pragma once
+
+#include <string>
+
+struct Options {
+    bool hud = true;                    // --no-hud: no text over the picture
+    bool computer[2] = {false, false};  // --cpu 2, --cpu 1,2: players the computer steers
+    int level = 2;                      // --level 1 to 3: the computer's strength
+    bool help = false;                  // --help
+};
+
+// Reads a command line of words separated by blanks (what WinMain gets). On a
+// word it does not know, says what is wrong in *error and returns false.
+bool ParseOptions(const char* commandLine, Options* options, std::string* error);
+
+// The usage text, one option a line.
+const char* OptionsUsage();

@@ -1,0 +1,65 @@
+#include "session/session.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "app/app.h"
+#include "audio/audio.h"
+
+Options g_options;
+bool g_bPaused;
+
+namespace {
+
+constexpr WPARAM kPauseKey = 'P';
+constexpr WPARAM kNewGameKey = VK_F2;
+
+void SetPaused(bool paused) {
+    g_bPaused = paused;
+    // A sound event stays queued until an update moves the clock on, and every
+    // frame meets it again: held, it would restart its effect each paused frame.
+    HoldEffects(paused);
+    std::printf(paused ? "Game paused\n" : "Game resumed\n");
+}
+
+// The new game takes the old one's place, so g_pGame and the shell's own
+// Game stay valid; it draws a fresh board, seeded from the clock.
+void StartNewGame() {
+    const int boardSize = g_pGame->boardSize;
+    const int playerCount = g_pGame->playerCount;
+    g_pGame->~Game();
+    new (g_pGame) Game(0, boardSize, playerCount);
+    std::printf("New game\n");
+    if (g_bPaused) SetPaused(false);
+}
+
+}  // namespace
+
+bool ReadCommandLine(LPCSTR commandLine, int* exitStatus) {
+    std::string error;
+    if (!ParseOptions(commandLine, &g_options, &error)) {
+        std::fprintf(stderr, "rolvo: %s\n%s", error.c_str(), OptionsUsage());
+        *exitStatus = 2;
+        return false;
+    }
+    if (g_options.help) {
+        std::printf("%s", OptionsUsage());
+        *exitStatus = 0;
+        return false;
+    }
+    return true;
+}
+
+void OnSessionKey(WPARAM vk) {
+    if (!g_pGame) return;
+    if (vk == kPauseKey) {
+        SetPaused(!g_bPaused);
+    } else if (vk == kNewGameKey) {
+        StartNewGame();
+    }
+}
+
+DWORD GameElapsed(DWORD elapsed) {
+    return g_bPaused ? 0 : elapsed;
+}

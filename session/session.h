@@ -1,0 +1,24 @@
+// What a session of play adds around the game, through the shell's seams:
+// the command line, pausing, and a new game on request. The game's rules and
+// log stay as they are; this only decides what time the game gets and which
+// Game the shell's g_pGame points at.
+#pragma once
+
+#include "platform/win32.h"
+#include "session/options.h"
+
+extern Options g_options;
+extern bool g_bPaused;
+
+// Reads the command line into g_options. Returns false when the program should
+// end at once: after --help (usage on standard output) or a bad option (what
+// is wrong and the usage on standard error, *exitStatus 2).
+bool ReadCommandLine(LPCSTR commandLine, int* exitStatus);
+
+// A key went down (not an auto-repeat): P pauses and resumes, F2 starts a new
+// game at once, in place of the one g_pGame points at.
+void OnSessionKey(WPARAM vk);
+
+// What the game's update gets of the milliseconds since the previous idle
+// turn: nothing while paused, so nothing moves and no die rises.
+DWORD GameElapsed(DWORD elapsed);

@@ -1,0 +1,145 @@
+// The command line, pause and new game, through the session's public calls.
+#include "session/session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "audio/audio.h"
+
+namespace {
+
+TEST(ParseOptions, ReadsWhatItKnows) {
+    struct Case {
+        const char* commandLine;
+        bool hud;
+        bool computer1;
+        bool computer2;
+        int level;
+    };
+    const Case cases[] = {
+        {"", true, false, false, 2},
+        {"--no-hud", false, false, false, 2},
+        {"--cpu 2", true, false, true, 2},
+        {"--cpu 1,2 --level 3", true, true, true, 3},
+        {"  --level 1   --cpu 2,1 --no-hud ", false, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        Options options;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(c.commandLine, &options, &error)) << error;
+        EXPECT_EQ(options.hud, c.hud);
+        EXPECT_EQ(options.computer[0], c.computer1);
+        EXPECT_EQ(options.computer[1], c.computer2);
+        EXPECT_EQ(options.level, c.level);
+    }
+}
+
+TEST(ParseOptions, RefusesTheRestAndSaysWhy) {
+    for (const char* commandLine : {"--cpu", "--cpu 3", "--cpu 2,2", "--cpu 1,", "--cpu ,1", "--level 0",
+                                    "--level 4", "--level", "--level 22", "--nohud", "2"}) {
+        SCOPED_TRACE(commandLine);
+        Options options;
+        std::string error;
+        EXPECT_FALSE(ParseOptions(commandLine, &options, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ReadCommandLine, HelpAndBadOptionsEndTheProgram) {
+    int status = -1;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ReadCommandLine("--help", &status));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("--cpu"), std::string::npos);
+    EXPECT_EQ(status, 0);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadCommandLine("--fast", &status));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown option --fast"), std::string::npos);
+    EXPECT_EQ(status, 2);
+}
+
+// Plays until told it ended, like a copy of a sound effect.
+class RecordingBuffer : public IDirectSoundBuffer {
+public:
+    int plays = 0;
+    HRESULT GetStatus(DWORD* status) override {
+        *status = 0;
+        return S_OK;
+    }
+    HRESULT Play(DWORD, DWORD, DWORD) override {
+        ++plays;
+        return S_OK;
+    }
+    HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override { return DSERR_INVALIDCALL; }
+    HRESULT Unlock(void*, DWORD, void*, DWORD) override { return DSERR_INVALIDCALL; }
+};
+
+class SessionTest : public testing::Test {
+protected:
+    SessionTest() : game(0, 7, 2) {
+        g_pGame = &game;
+        g_pClunkBuffers[0] = &clunk;
+    }
+    ~SessionTest() override {
+        if (g_bPaused) Press('P');
+        g_pClunkBuffers[0] = nullptr;
+        g_pGame = nullptr;
+    }
+
+    static std::string Press(WPARAM vk) {
+        testing::internal::CaptureStdout();
+        OnSessionKey(vk);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    Game game;
+    RecordingBuffer clunk;
+};
+
+TEST_F(SessionTest, PauseStopsTheClockAndHoldsTheSoundsUntilResumed) {
+    EXPECT_EQ(GameElapsed(17), 17u);
+    EXPECT_EQ(Press('P'), "Game paused\n");
+    EXPECT_TRUE(g_bPaused);
+    EXPECT_EQ(GameElapsed(17), 0u);
+    // Every paused frame meets a still-queued sound event again.
+    for (int frame = 0; frame < 3; ++frame)
+        PlayEffect(EFFECT_CLUNK);
+    EXPECT_EQ(clunk.plays, 0);
+
+    EXPECT_EQ(Press('P'), "Game resumed\n");
+    EXPECT_EQ(GameElapsed(17), 17u);
+    PlayEffect(EFFECT_CLUNK);
+    EXPECT_EQ(clunk.plays, 1);
+}
+
+TEST_F(SessionTest, NewGameTakesTheOldOnesPlaceWithAFreshStartAndResumes) {
+    game.Update(1000);
+    game.players[0].score = 34;
+    game.events.push_back({GAME_OVER, 0, 0, 0, 0, 0});
+    Press('P');
+
+    EXPECT_EQ(Press(VK_F2), "New game\nGame resumed\n");
+
+    EXPECT_EQ(g_pGame, &game);
+    EXPECT_FALSE(g_bPaused);
+    EXPECT_EQ(game.now, 0);
+    EXPECT_TRUE(game.events.empty());
+    EXPECT_EQ(game.boardSize, 7);
+    ASSERT_EQ(game.playerCount, 2);
+    EXPECT_EQ(game.players[0].score, 0);
+    EXPECT_EQ(game.players[1].x, 5);
+    EXPECT_EQ(game.board[1][1].state, OCCUPIED);
+}
+
+TEST_F(SessionTest, OtherKeysDoNothing) {
+    game.players[0].score = 3;
+    for (WPARAM vk : {WPARAM{'W'}, VK_UP, VK_F1, VK_F3, WPARAM{'p'}})
+        EXPECT_EQ(Press(vk), "");
+    EXPECT_FALSE(g_bPaused);
+    EXPECT_EQ(game.players[0].score, 3);
+}
+
+}  // namespace
