@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/d3d9_internal.h"
 #include "platform/d3dx9.h"
@@ -34,24 +35,10 @@ void main() {
 constexpr GLsizei kStride = 5 * sizeof(float);
 
 GLuint Program() {
-    GLuint program = glCreateProgram();
-    for (auto [kind, source] :
-         {std::pair{GL_VERTEX_SHADER, kVertexShader}, {GL_FRAGMENT_SHADER, kFragmentShader}}) {
-        GLuint shader = glCreateShader(kind);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[1024] = "";
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        std::fprintf(stderr, "plain GL program: %s\n", log);
-        glDeleteProgram(program);
-        return 0;
+    std::string log;
+    GLuint program = LinkProgram(kVertexShader, kFragmentShader, &log);
+    if (!program) {
+        std::fprintf(stderr, "plain GL program: %s\n", log.c_str());
     }
     return program;
 }

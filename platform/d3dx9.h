@@ -1,18 +1,35 @@
-// D3DX subset: the vector and matrix helpers and the texture loader the
-// renderer uses, over the Direct3D 9 layer of platform/d3d9.h.
+// D3DX subset: the vector and matrix helpers, the texture loader and the font
+// the game uses, over the Direct3D 9 layer of platform/d3d9.h.
 //
 // Implements: D3DXVECTOR3, D3DXMATRIX with the matrix product (* and *=),
 //   D3DXMATRIXA16; D3DXMatrixIdentity, Multiply, Translation, Scaling,
 //   RotationX/Y/Z, LookAtLH, PerspectiveFovLH, Transformation (scaling about a
 //   centre, then translation); D3DXVec3Normalize;
-//   D3DXCreateTextureFromResourceA for bitmap resources of the executable.
+//   D3DXCreateTextureFromResourceA for bitmap resources of the executable;
+//   D3DXCreateFontA and ID3DXFont's DrawTextA (one line, placed left, right or
+//   centred and at the top or centred in the rectangle, clipped to it unless
+//   DT_NOCLIP, in a colour with alpha) and Release.
 // Leaves out: quaternions (D3DXMatrixTransformation takes no rotations), the
-//   other vector and matrix helpers, vector arithmetic operators, fonts,
-//   meshes, effects, other texture loaders and formats.
+//   other vector and matrix helpers, vector arithmetic operators, meshes,
+//   effects, other texture loaders and formats; sprites (DrawTextA's sprite
+//   must be null), the font's other methods (AddRef, GetDesc, PreloadText,
+//   ...), the wide-character calls, line breaks, word breaks, tabs,
+//   DT_BOTTOM, DT_CALCRECT and the other formats.
 // Differs: D3DXVec3Normalize of the zero vector gives the zero vector, never
 //   NaN; the texture keeps the bitmap's size (no rounding up to a power of two)
 //   and has the top mip level only, which is all the point sampler reads;
-//   failures also set the thread's last-error code.
+//   failures also set the thread's last-error code. The fonts are the raster
+//   fonts the build baked into the executable (RT_FONT, platform/raster_font.h),
+//   not the system's: as Windows' font mapper does for raster fonts, an
+//   unknown face falls back to the baked ones, the weight to the nearest baked
+//   weight and the height to the largest baked size that does not exceed it
+//   (the smallest when all do); glyphs are never scaled or emboldened, so
+//   Width, Italic, MipLevels, CharSet, OutputPrecision, Quality and
+//   PitchAndFamily choose nothing; characters the font lacks draw as '?';
+//   DrawTextA fails (returns 0) for a string with a line break or a format it
+//   leaves out, and outside BeginScene/EndScene, where drawing fails anyway;
+//   the DT_, FW_ and other constants of the font calls come with this header
+//   rather than with windows.h.
 #pragma once
 
 #include "platform/d3d9.h"
@@ -39,8 +56,43 @@ struct alignas(16) D3DXMATRIXA16 : public D3DXMATRIX {
 
 // Only ever passed as null: the transformation has no rotations.
 struct D3DXQUATERNION;
+// Only ever passed as null: the font draws through a sprite of its own.
+struct ID3DXSprite;
 
 #define D3DXERR_INVALIDDATA ((HRESULT)0x88760B59)
+
+// DrawTextA formats; DT_TOP and DT_LEFT are the absence of the others.
+#define DT_TOP 0x00000000
+#define DT_LEFT 0x00000000
+#define DT_CENTER 0x00000001
+#define DT_RIGHT 0x00000002
+#define DT_VCENTER 0x00000004
+#define DT_NOCLIP 0x00000100
+
+// D3DXCreateFontA's weights, character set, precision, quality and pitch.
+#define FW_DONTCARE 0
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#define DEFAULT_CHARSET 1
+#define OUT_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+#define ANTIALIASED_QUALITY 4
+#define DEFAULT_PITCH 0
+#define FF_DONTCARE 0
+
+class ID3DXFont {
+public:
+    // Draws Count characters of pString (all of it up to its NUL when Count is
+    // -1) in pRect as Format says; returns the height of the text, or 0 on
+    // failure.
+    virtual int DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, int Count, RECT* pRect, DWORD Format,
+                          D3DCOLOR Color) = 0;
+    // Frees the font; nothing holds another reference to it.
+    virtual unsigned long Release() = 0;
+
+protected:
+    ~ID3DXFont() = default;
+};
 
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* pOut);
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* pOut, const D3DXMATRIX* pM1, const D3DXMATRIX* pM2);
@@ -64,3 +116,9 @@ D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV);
 // A bitmap resource (RT_BITMAP) of the executable; hSrcModule is not looked at.
 HRESULT D3DXCreateTextureFromResourceA(IDirect3DDevice9* pDevice, HMODULE hSrcModule, LPCSTR pSrcResource,
                                        IDirect3DTexture9** ppTexture);
+
+// A positive Height is the cell height in pixels, a negative one the
+// character height (the em); pFaceName names the family, such as "DejaVu Sans".
+HRESULT D3DXCreateFontA(IDirect3DDevice9* pDevice, int Height, UINT Width, UINT Weight, UINT MipLevels,
+                        BOOL Italic, DWORD CharSet, DWORD OutputPrecision, DWORD Quality,
+                        DWORD PitchAndFamily, LPCSTR pFaceName, ID3DXFont** ppFont);

@@ -1,0 +1,168 @@
+// Quads in screen space over the scene, the way D3DX's sprite draws a font's
+// glyphs: a program, vertex array and buffer of their own, and afterwards the
+// GL state the device's records describe, so the game's next draw finds
+// everything as it left it. Only calls that OpenGL ES 3 has too.
+#include <cstdint>
+#include <string>
+
+#include "platform/d3d9_internal.h"
+
+namespace {
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 position; // back-buffer pixels from the top-left corner
+layout(location = 1) in vec2 texCoord;
+uniform vec2 scale;                     // (2 / width, -2 / height)
+out vec2 uv;
+void main() {
+    gl_Position = vec4(position * scale + vec2(-1.0, 1.0), 0.0, 1.0);
+    uv = texCoord;
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+precision mediump float;
+in vec2 uv;
+uniform sampler2D coverage;
+uniform vec4 color;
+out vec4 fragment;
+void main() {
+    fragment = vec4(color.rgb, color.a * texture(coverage, uv).r);
+}
+)";
+
+constexpr int kVerticesPerQuad = 6;
+// Draws take the buffer in turn, so that a draw does not overwrite vertices
+// an earlier one of the same frame may still be reading.
+constexpr int kBufferedQuads = 4 * Device::kScreenQuadsPerDraw;
+
+}  // namespace
+
+struct ScreenQuads {
+    GLuint program = 0;
+    GLuint vertexArray = 0;
+    GLuint buffer = 0;
+    GLint scaleLocation = -1;
+    GLint colorLocation = -1;
+    int nextQuad = 0;
+    int width = 0;  // of the back buffer the scale was set for
+    int height = 0;
+};
+
+HRESULT Device::PrepareScreenQuads() {
+    if (screenQuads) {
+        return D3D_OK;
+    }
+    std::string log;
+    GLuint quadProgram = LinkProgram(kVertexShader, kFragmentShader, &log);
+    if (!quadProgram) {
+        return D3D9FailWithLog(D3DERR_NOTAVAILABLE, ERROR_DEVICE_NOT_AVAILABLE,
+                               "screen quad program: " + log);
+    }
+    auto* quads = new ScreenQuads;
+    quads->program = quadProgram;
+    quads->scaleLocation = glGetUniformLocation(quadProgram, "scale");
+    quads->colorLocation = glGetUniformLocation(quadProgram, "color");
+    glUseProgram(quadProgram);
+    glUniform1i(glGetUniformLocation(quadProgram, "coverage"), 0);
+    glUseProgram(program);
+
+    glGenBuffers(1, &quads->buffer);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, quads->buffer);
+    glBufferData(GL_COPY_WRITE_BUFFER, kBufferedQuads * kVerticesPerQuad * sizeof(ScreenVertex), nullptr,
+                 GL_DYNAMIC_DRAW);
+    glGenVertexArrays(1, &quads->vertexArray);
+    glBindVertexArray(quads->vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, quads->buffer);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex),
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    glBindVertexArray(vertexArray);
+    // The device's next draw binds its stream again, array buffer included.
+    streamChanged = true;
+    screenQuads = quads;
+    return D3D_OK;
+}
+
+// A glyph's edge must not take in its neighbour's.
+HRESULT Device::CreateCoverageTexture(int textureWidth, int textureHeight, const BYTE* coverage,
+                                      IDirect3DTexture9** ppTexture) {
+    return UploadTexture(textureWidth, textureHeight, {GL_R8, GL_RED, GL_CLAMP_TO_EDGE}, coverage, ppTexture);
+}
+
+void Device::ReleaseCoverageTexture(IDirect3DTexture9* pTexture) {
+    auto* released = static_cast<Texture*>(pTexture);
+    glDeleteTextures(1, &released->name);
+    delete released;
+}
+
+HRESULT Device::DrawScreenQuads(IDirect3DTexture9* pTexture, const ScreenVertex* vertices, int quads,
+                                D3DCOLOR color, const RECT* clip) {
+    if (!inScene || !screenQuads || !pTexture || !vertices || quads <= 0 || quads > kScreenQuadsPerDraw) {
+        return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
+    }
+    ScreenQuads& q = *screenQuads;
+    if (q.nextQuad + quads > kBufferedQuads) {
+        q.nextQuad = 0;
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, q.buffer);
+    glBufferSubData(GL_COPY_WRITE_BUFFER,
+                    static_cast<GLintptr>(q.nextQuad) * kVerticesPerQuad * sizeof(ScreenVertex),
+                    static_cast<GLsizeiptr>(quads) * kVerticesPerQuad * sizeof(ScreenVertex), vertices);
+
+    glUseProgram(q.program);
+    glBindVertexArray(q.vertexArray);
+    glBindTexture(GL_TEXTURE_2D, static_cast<Texture*>(pTexture)->name);
+    if (q.width != width || q.height != height) {
+        q.width = width;
+        q.height = height;
+        glUniform2f(q.scaleLocation, 2.0f / width, -2.0f / height);
+    }
+    glUniform4f(q.colorLocation, (color >> 16 & 0xff) / 255.0f, (color >> 8 & 0xff) / 255.0f,
+                (color & 0xff) / 255.0f, (color >> 24) / 255.0f);
+    const bool blendAsSprite =
+        alphaBlendEnable && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_INVSRCALPHA;
+    if (!blendAsSprite) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (zEnable) {
+        glDisable(GL_DEPTH_TEST);
+    }
+    if (cullMode != D3DCULL_NONE) {
+        glDisable(GL_CULL_FACE);
+    }
+    if (clip) {
+        // GL counts rows from the bottom.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(clip->left, height - clip->bottom, clip->right - clip->left, clip->bottom - clip->top);
+    }
+
+    glDrawArrays(GL_TRIANGLES, q.nextQuad * kVerticesPerQuad, quads * kVerticesPerQuad);
+    q.nextQuad += quads;
+
+    if (clip) {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (cullMode != D3DCULL_NONE) {
+        glEnable(GL_CULL_FACE);
+    }
+    if (zEnable) {
+        glEnable(GL_DEPTH_TEST);
+    }
+    if (!blendAsSprite) {
+        GLenum src = GL_ONE, dest = GL_ZERO;
+        BlendFactor(srcBlend, &src);
+        BlendFactor(destBlend, &dest);
+        glBlendFunc(src, dest);
+        if (!alphaBlendEnable) {
+            glDisable(GL_BLEND);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);
+    glBindVertexArray(vertexArray);
+    glUseProgram(program);
+    return D3D_OK;
+}
