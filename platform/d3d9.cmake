@@ -5,6 +5,7 @@ target_sources(platform PRIVATE
   d3dx9_math.cpp
   d3dx9_texture.cpp
   d3dx9_font.cpp
+  d3dx9_sprite.cpp
   d3d9_screen_quads.cpp
 )
 target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY)

@@ -55,13 +55,21 @@ struct Light {
     bool enabled;
 };
 
-// A corner of a quad drawn in screen space, as D3DX's font draws its glyphs:
-// x, y in back-buffer pixels from the top-left corner, u, v across the texture.
+// A corner of a quad drawn in screen space, as D3DX's sprite draws a font's
+// glyphs: x, y in back-buffer pixels from the top-left corner, u, v across the
+// texture, and the colour its coverage is drawn in.
 struct ScreenVertex {
     float x, y, u, v;
+    D3DCOLOR color;
 };
 
-// The GL objects that draw such quads (d3d9_screen_quads.cpp).
+// Quads that one texture is drawn with, six vertices each.
+struct ScreenRun {
+    IDirect3DTexture9* texture;
+    int quads;
+};
+
+// The GL objects that draw them (d3d9_screen_quads.cpp).
 struct ScreenQuads;
 
 class Device final : public IDirect3DDevice9 {
@@ -96,19 +104,19 @@ public:
 
     HRESULT CreateTexture(int width, int height, const BYTE* pixels, IDirect3DTexture9** ppTexture);
 
-    // Screen-space quads, for D3DX's font (d3d9_screen_quads.cpp). Prepare
+    // Screen-space quads, for D3DX's sprite (d3d9_screen_quads.cpp). Prepare
     // makes the GL objects they need, so that drawing takes nothing more.
-    static constexpr int kScreenQuadsPerDraw = 256;
+    static constexpr int kScreenQuadsPerDraw = 1024;
     HRESULT PrepareScreenQuads();
-    // One byte of coverage a texel, rows top first; the colour comes with the draw.
+    // One byte of coverage a texel, rows top first; the colour comes with the quads.
     HRESULT CreateCoverageTexture(int width, int height, const BYTE* coverage, IDirect3DTexture9** ppTexture);
     void ReleaseCoverageTexture(IDirect3DTexture9* pTexture);
-    // Six vertices a quad (two triangles), the texture's coverage times color,
-    // blended by its alpha over what the scene has drawn, without depth test
-    // or culling, inside clip unless it is null. Only inside a scene; every
-    // state the game set stays as it was.
-    HRESULT DrawScreenQuads(IDirect3DTexture9* pTexture, const ScreenVertex* vertices, int quads,
-                            D3DCOLOR color, const RECT* clip);
+    // The runs in turn, their quads one after another in vertices (at most
+    // kScreenQuadsPerDraw in all): each texel's coverage times its vertex
+    // colour, blended by that alpha over what the scene has drawn, without
+    // depth test or culling. Only inside a scene; every state the game set
+    // stays as it was.
+    HRESULT DrawScreenQuads(const ScreenVertex* vertices, const ScreenRun* runs, int runCount);
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>* pixels, int* width, int* height);
     void SetPacing(bool on);
 

@@ -2,6 +2,7 @@
 // glyphs: a program, vertex array and buffer of their own, and afterwards the
 // GL state the device's records describe, so the game's next draw finds
 // everything as it left it. Only calls that OpenGL ES 3 has too.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,22 +10,26 @@
 
 namespace {
 
+// The colour arrives as the bytes of a D3DCOLOR: blue, green, red, alpha.
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 position; // back-buffer pixels from the top-left corner
 layout(location = 1) in vec2 texCoord;
+layout(location = 2) in vec4 bgra;
 uniform vec2 scale;                     // (2 / width, -2 / height)
 out vec2 uv;
+out vec4 color;
 void main() {
     gl_Position = vec4(position * scale + vec2(-1.0, 1.0), 0.0, 1.0);
     uv = texCoord;
+    color = bgra.zyxw;
 }
 )";
 
 const char* const kFragmentShader = R"(#version 330 core
 precision mediump float;
 in vec2 uv;
+in vec4 color;
 uniform sampler2D coverage;
-uniform vec4 color;
 out vec4 fragment;
 void main() {
     fragment = vec4(color.rgb, color.a * texture(coverage, uv).r);
@@ -32,9 +37,7 @@ void main() {
 )";
 
 constexpr int kVerticesPerQuad = 6;
-// Draws take the buffer in turn, so that a draw does not overwrite vertices
-// an earlier one of the same frame may still be reading.
-constexpr int kBufferedQuads = 4 * Device::kScreenQuadsPerDraw;
+constexpr GLsizeiptr kBufferBytes = Device::kScreenQuadsPerDraw * kVerticesPerQuad * sizeof(ScreenVertex);
 
 }  // namespace
 
@@ -43,8 +46,6 @@ struct ScreenQuads {
     GLuint vertexArray = 0;
     GLuint buffer = 0;
     GLint scaleLocation = -1;
-    GLint colorLocation = -1;
-    int nextQuad = 0;
     int width = 0;  // of the back buffer the scale was set for
     int height = 0;
 };
@@ -62,23 +63,24 @@ HRESULT Device::PrepareScreenQuads() {
     auto* quads = new ScreenQuads;
     quads->program = quadProgram;
     quads->scaleLocation = glGetUniformLocation(quadProgram, "scale");
-    quads->colorLocation = glGetUniformLocation(quadProgram, "color");
     glUseProgram(quadProgram);
     glUniform1i(glGetUniformLocation(quadProgram, "coverage"), 0);
     glUseProgram(program);
 
     glGenBuffers(1, &quads->buffer);
     glBindBuffer(GL_COPY_WRITE_BUFFER, quads->buffer);
-    glBufferData(GL_COPY_WRITE_BUFFER, kBufferedQuads * kVerticesPerQuad * sizeof(ScreenVertex), nullptr,
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_COPY_WRITE_BUFFER, kBufferBytes, nullptr, GL_DYNAMIC_DRAW);
     glGenVertexArrays(1, &quads->vertexArray);
     glBindVertexArray(quads->vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, quads->buffer);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
+    for (GLuint attribute : {0, 1, 2}) {
+        glEnableVertexAttribArray(attribute);
+    }
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), nullptr);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex),
-                          reinterpret_cast<const void*>(2 * sizeof(float)));
+                          reinterpret_cast<const void*>(offsetof(ScreenVertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ScreenVertex),
+                          reinterpret_cast<const void*>(offsetof(ScreenVertex, color)));
     glBindVertexArray(vertexArray);
     // The device's next draw binds its stream again, array buffer included.
     streamChanged = true;
@@ -98,30 +100,31 @@ void Device::ReleaseCoverageTexture(IDirect3DTexture9* pTexture) {
     delete released;
 }
 
-HRESULT Device::DrawScreenQuads(IDirect3DTexture9* pTexture, const ScreenVertex* vertices, int quads,
-                                D3DCOLOR color, const RECT* clip) {
-    if (!inScene || !screenQuads || !pTexture || !vertices || quads <= 0 || quads > kScreenQuadsPerDraw) {
+// One upload for all the runs: a software rasteriser finishes the frame's
+// earlier draws before it lets a buffer they read be written again.
+HRESULT Device::DrawScreenQuads(const ScreenVertex* vertices, const ScreenRun* runs, int runCount) {
+    int total = 0;
+    for (int i = 0; i < runCount; ++i) {
+        if (!runs[i].texture || runs[i].quads <= 0) {
+            return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
+        }
+        total += runs[i].quads;
+    }
+    if (!inScene || !screenQuads || !vertices || runCount <= 0 || total > kScreenQuadsPerDraw) {
         return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
     }
     ScreenQuads& q = *screenQuads;
-    if (q.nextQuad + quads > kBufferedQuads) {
-        q.nextQuad = 0;
-    }
     glBindBuffer(GL_COPY_WRITE_BUFFER, q.buffer);
-    glBufferSubData(GL_COPY_WRITE_BUFFER,
-                    static_cast<GLintptr>(q.nextQuad) * kVerticesPerQuad * sizeof(ScreenVertex),
-                    static_cast<GLsizeiptr>(quads) * kVerticesPerQuad * sizeof(ScreenVertex), vertices);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, 0,
+                    static_cast<GLsizeiptr>(total) * kVerticesPerQuad * sizeof(ScreenVertex), vertices);
 
     glUseProgram(q.program);
     glBindVertexArray(q.vertexArray);
-    glBindTexture(GL_TEXTURE_2D, static_cast<Texture*>(pTexture)->name);
     if (q.width != width || q.height != height) {
         q.width = width;
         q.height = height;
         glUniform2f(q.scaleLocation, 2.0f / width, -2.0f / height);
     }
-    glUniform4f(q.colorLocation, (color >> 16 & 0xff) / 255.0f, (color >> 8 & 0xff) / 255.0f,
-                (color & 0xff) / 255.0f, (color >> 24) / 255.0f);
     const bool blendAsSprite =
         alphaBlendEnable && srcBlend == D3DBLEND_SRCALPHA && destBlend == D3DBLEND_INVSRCALPHA;
     if (!blendAsSprite) {
@@ -134,18 +137,14 @@ HRESULT Device::DrawScreenQuads(IDirect3DTexture9* pTexture, const ScreenVertex*
     if (cullMode != D3DCULL_NONE) {
         glDisable(GL_CULL_FACE);
     }
-    if (clip) {
-        // GL counts rows from the bottom.
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(clip->left, height - clip->bottom, clip->right - clip->left, clip->bottom - clip->top);
+
+    int first = 0;
+    for (int i = 0; i < runCount; ++i) {
+        glBindTexture(GL_TEXTURE_2D, static_cast<Texture*>(runs[i].texture)->name);
+        glDrawArrays(GL_TRIANGLES, first * kVerticesPerQuad, runs[i].quads * kVerticesPerQuad);
+        first += runs[i].quads;
     }
 
-    glDrawArrays(GL_TRIANGLES, q.nextQuad * kVerticesPerQuad, quads * kVerticesPerQuad);
-    q.nextQuad += quads;
-
-    if (clip) {
-        glDisable(GL_SCISSOR_TEST);
-    }
     if (cullMode != D3DCULL_NONE) {
         glEnable(GL_CULL_FACE);
     }

@@ -8,13 +8,16 @@
 //   D3DXCreateTextureFromResourceA for bitmap resources of the executable;
 //   D3DXCreateFontA and ID3DXFont's DrawTextA (one line, placed left, right or
 //   centred and at the top or centred in the rectangle, clipped to it unless
-//   DT_NOCLIP, in a colour with alpha) and Release.
+//   DT_NOCLIP, in a colour with alpha) and Release; D3DXCreateSprite and
+//   ID3DXSprite's Begin (alpha-blended), End and Release, which gather the
+//   text of many DrawTextA calls into a few draws.
 // Leaves out: quaternions (D3DXMatrixTransformation takes no rotations), the
 //   other vector and matrix helpers, vector arithmetic operators, meshes,
-//   effects, other texture loaders and formats; sprites (DrawTextA's sprite
-//   must be null), the font's other methods (AddRef, GetDesc, PreloadText,
-//   ...), the wide-character calls, line breaks, word breaks, tabs,
-//   DT_BOTTOM, DT_CALCRECT and the other formats.
+//   effects, other texture loaders and formats; the sprite's own Draw, its
+//   transforms, sorting and other flags; the font's and sprite's other
+//   methods (AddRef, GetDesc, PreloadText, Flush, ...), the wide-character
+//   calls, line breaks, word breaks, tabs, DT_BOTTOM, DT_CALCRECT and the
+//   other formats.
 // Differs: D3DXVec3Normalize of the zero vector gives the zero vector, never
 //   NaN; the texture keeps the bitmap's size (no rounding up to a power of two)
 //   and has the top mip level only, which is all the point sampler reads;
@@ -27,9 +30,11 @@
 //   Width, Italic, MipLevels, CharSet, OutputPrecision, Quality and
 //   PitchAndFamily choose nothing; characters the font lacks draw as '?';
 //   DrawTextA fails (returns 0) for a string with a line break or a format it
-//   leaves out, and outside BeginScene/EndScene, where drawing fails anyway;
-//   the DT_, FW_ and other constants of the font calls come with this header
-//   rather than with windows.h.
+//   leaves out, and, without a sprite, outside BeginScene/EndScene, where
+//   drawing fails anyway; with a sprite it fails outside the sprite's
+//   Begin/End; a sprite holds the text of at most 1024 glyphs and draws what
+//   it has gathered when more comes; the DT_, FW_ and other constants of the
+//   font calls come with this header rather than with windows.h.
 #pragma once
 
 #include "platform/d3d9.h"
@@ -56,8 +61,6 @@ struct alignas(16) D3DXMATRIXA16 : public D3DXMATRIX {
 
 // Only ever passed as null: the transformation has no rotations.
 struct D3DXQUATERNION;
-// Only ever passed as null: the font draws through a sprite of its own.
-struct ID3DXSprite;
 
 #define D3DXERR_INVALIDDATA ((HRESULT)0x88760B59)
 
@@ -80,11 +83,25 @@ struct ID3DXSprite;
 #define DEFAULT_PITCH 0
 #define FF_DONTCARE 0
 
+#define D3DXSPRITE_ALPHABLEND (1 << 4)
+
+// Gathers what is drawn between Begin and End into as few draws as it can,
+// in the order it comes; End draws it. Inside a scene.
+class ID3DXSprite {
+public:
+    virtual HRESULT Begin(DWORD Flags) = 0;
+    virtual HRESULT End() = 0;
+    virtual unsigned long Release() = 0;
+
+protected:
+    ~ID3DXSprite() = default;
+};
+
 class ID3DXFont {
 public:
     // Draws Count characters of pString (all of it up to its NUL when Count is
-    // -1) in pRect as Format says; returns the height of the text, or 0 on
-    // failure.
+    // -1) in pRect as Format says, through pSprite when it is not null;
+    // returns the height of the text, or 0 on failure.
     virtual int DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, int Count, RECT* pRect, DWORD Format,
                           D3DCOLOR Color) = 0;
     // Frees the font; nothing holds another reference to it.
@@ -116,6 +133,8 @@ D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV);
 // A bitmap resource (RT_BITMAP) of the executable; hSrcModule is not looked at.
 HRESULT D3DXCreateTextureFromResourceA(IDirect3DDevice9* pDevice, HMODULE hSrcModule, LPCSTR pSrcResource,
                                        IDirect3DTexture9** ppTexture);
+
+HRESULT D3DXCreateSprite(IDirect3DDevice9* pDevice, ID3DXSprite** ppSprite);
 
 // A positive Height is the cell height in pixels, a negative one the
 // character height (the em); pFaceName names the family, such as "DejaVu Sans".

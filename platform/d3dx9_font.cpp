@@ -1,6 +1,6 @@
 // D3DX's font over the raster fonts baked into the executable: the font mapper
-// picks one, and DrawTextA lays out a line of its glyphs as screen quads that
-// the device draws from the font's atlas.
+// picks one, and DrawTextA lays out a line of its glyphs as quads of a sprite,
+// the caller's or the font's own, which the device draws from the font's atlas.
 #include <strings.h>
 
 #include <algorithm>
@@ -8,14 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/d3d9_internal.h"
-#include "platform/d3dx9.h"
+#include "platform/d3dx9_internal.h"
 #include "platform/raster_font.h"
 
 namespace {
 
 constexpr DWORD kFormats = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_NOCLIP;
-constexpr int kVerticesPerQuad = 6;
 
 // A baked font as the executable holds it, checked once.
 struct RasterFont {
@@ -88,7 +86,7 @@ public:
           header_(font.header),
           glyphs_(font.header.charCount),
           atlas_(atlas),
-          vertices_(Device::kScreenQuadsPerDraw * kVerticesPerQuad) {
+          ownSprite_(device) {
         std::memcpy(glyphs_.data(), font.glyphs, glyphs_.size() * sizeof(RasterGlyph));
     }
 
@@ -111,20 +109,22 @@ private:
         return width;
     }
 
-    // The glyphs with ink from the pen's start on the baseline, as screen
-    // quads, handed to the device as many at a time as it takes.
-    bool Draw(const char* text, int length, int penX, int baseline, D3DCOLOR color, const RECT* clip);
+    // The glyphs with ink, from the pen's start on the baseline, as quads of
+    // the sprite; cut to clip, unless it is null.
+    void Lay(Sprite* sprite, const char* text, int length, int penX, int baseline, D3DCOLOR color,
+             const RECT* clip);
 
     Device* device_;
     RasterFontHeader header_;
     std::vector<RasterGlyph> glyphs_;
     IDirect3DTexture9* atlas_;
-    std::vector<ScreenVertex> vertices_;  // made once, filled by every draw
+    Sprite ownSprite_;  // for text drawn without a sprite of the caller's
 };
 
 int Font::DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, int Count, RECT* pRect, DWORD Format,
                     D3DCOLOR Color) {
-    if (pSprite || !pString || !pRect || Count < -1) {
+    auto* sprite = pSprite ? static_cast<Sprite*>(pSprite) : &ownSprite_;
+    if (!pString || !pRect || Count < -1 || (pSprite && !sprite->Begun())) {
         D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -144,46 +144,49 @@ int Font::DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, int Count, RECT* pRect
         x = r.left + (r.right - r.left - width) / 2;
     }
     const int top = Format & DT_VCENTER ? r.top + (r.bottom - r.top - header_.height) / 2 : r.top;
-    const bool clipped = !(Format & DT_NOCLIP);
-    const bool nothingShows = clipped && (r.right <= r.left || r.bottom <= r.top);
-    if (!nothingShows && !Draw(pString, length, x, top + header_.ascent, Color, clipped ? pRect : nullptr)) {
+    if (!pSprite) {
+        ownSprite_.Begin(D3DXSPRITE_ALPHABLEND);
+    }
+    Lay(sprite, pString, length, x, top + header_.ascent, Color, Format & DT_NOCLIP ? nullptr : pRect);
+    if (!pSprite && FAILED(ownSprite_.End())) {
         return 0;
     }
     return top - r.top + header_.height;
 }
 
-bool Font::Draw(const char* text, int length, int penX, int baseline, D3DCOLOR color, const RECT* clip) {
+void Font::Lay(Sprite* sprite, const char* text, int length, int penX, int baseline, D3DCOLOR color,
+               const RECT* clip) {
+    // A texel a pixel: cutting the quad cuts its texture coordinates alike.
     const float u = 1.0f / header_.atlasWidth;
     const float v = 1.0f / header_.atlasHeight;
-    int quads = 0;
-    for (int i = 0; i <= length; ++i) {
-        const bool last = i == length;
-        if (quads == Device::kScreenQuadsPerDraw || (last && quads > 0)) {
-            if (FAILED(device_->DrawScreenQuads(atlas_, vertices_.data(), quads, color, clip))) {
-                return false;
-            }
-            quads = 0;
-        }
-        if (last) {
-            break;
-        }
+    for (int i = 0; i < length; ++i) {
         const RasterGlyph& g = Glyph(static_cast<unsigned char>(text[i]));
-        if (g.width > 0 && g.height > 0) {
-            const float x0 = static_cast<float>(penX + g.left), y0 = static_cast<float>(baseline - g.top);
-            const float x1 = x0 + g.width, y1 = y0 + g.height;
-            const float u0 = g.x * u, v0 = g.y * v, u1 = (g.x + g.width) * u, v1 = (g.y + g.height) * v;
-            ScreenVertex* q = &vertices_[static_cast<size_t>(quads) * kVerticesPerQuad];
-            q[0] = {x0, y0, u0, v0};
-            q[1] = {x1, y0, u1, v0};
-            q[2] = {x0, y1, u0, v1};
-            q[3] = {x0, y1, u0, v1};
-            q[4] = {x1, y0, u1, v0};
-            q[5] = {x1, y1, u1, v1};
-            ++quads;
-        }
+        int x0 = penX + g.left, y0 = baseline - g.top;
+        int x1 = x0 + g.width, y1 = y0 + g.height;
+        int tx = g.x, ty = g.y;
         penX += g.advance;
+        if (clip) {
+            tx += std::max(0, static_cast<int>(clip->left) - x0);
+            ty += std::max(0, static_cast<int>(clip->top) - y0);
+            x0 = std::max(x0, static_cast<int>(clip->left));
+            y0 = std::max(y0, static_cast<int>(clip->top));
+            x1 = std::min(x1, static_cast<int>(clip->right));
+            y1 = std::min(y1, static_cast<int>(clip->bottom));
+        }
+        if (x1 <= x0 || y1 <= y0) {
+            continue;
+        }
+        const float left = static_cast<float>(x0), right = static_cast<float>(x1);
+        const float up = static_cast<float>(y0), down = static_cast<float>(y1);
+        const float u0 = tx * u, v0 = ty * v, u1 = (tx + x1 - x0) * u, v1 = (ty + y1 - y0) * v;
+        ScreenVertex* q = sprite->Next(atlas_);
+        q[0] = {left, up, u0, v0, color};
+        q[1] = {right, up, u1, v0, color};
+        q[2] = {left, down, u0, v1, color};
+        q[3] = {left, down, u0, v1, color};
+        q[4] = {right, up, u1, v0, color};
+        q[5] = {right, down, u1, v1, color};
     }
-    return true;
 }
 
 unsigned long Font::Release() {

@@ -195,6 +195,38 @@ TEST_F(FontTest, ColoursTheLetterAndBlendsByTheColoursAlpha) {
     }
 }
 
+// A sprite gathers the text of many calls, of both fonts, into a draw or two:
+// the picture is the one the calls draw each on its own, in the same order.
+TEST_F(FontTest, ASpriteDrawsWhatTheCallsWouldOneByOne) {
+    ID3DXFont* large = Create(48);
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(g_pd3dDevice, &sprite), D3D_OK);
+    const auto draw = [&](ID3DXSprite* with) {
+        EXPECT_EQ(g_pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlue, 1.0f, 0),
+                  D3D_OK);
+        EXPECT_EQ(g_pd3dDevice->BeginScene(), D3D_OK);
+        if (with) {
+            EXPECT_EQ(with->Begin(D3DXSPRITE_ALPHABLEND), D3D_OK);
+        }
+        // Overlapping lines, so that their order shows; more glyphs than one draw takes.
+        for (int i = 0; i < 60; ++i) {
+            RECT line = {i * 3 - 40, i * 2, kWidth, kHeight};
+            ID3DXFont* by = i % 3 ? font : large;
+            by->DrawTextA(with, "0123456789 Player wins", -1, &line, DT_LEFT | DT_NOCLIP,
+                          i % 2 ? 0xC0FF6666 : 0xFFFFE640);
+        }
+        if (with) {
+            EXPECT_EQ(with->End(), D3D_OK);
+        }
+        EXPECT_EQ(g_pd3dDevice->EndScene(), D3D_OK);
+        return ReadPixels(g_pd3dDevice);
+    };
+    const Pixels oneByOne = draw(nullptr);
+    EXPECT_TRUE(draw(sprite).colors == oneByOne.colors);
+    EXPECT_EQ(sprite->Release(), 0u);
+    EXPECT_EQ(large->Release(), 0u);
+}
+
 TEST_F(FontTest, ClipsToTheRectangleUnlessToldNotTo) {
     const RECT narrow = {40, 30, 120, 90};
     const Box clipped = Ink(Draw(font, "0123456789", narrow, DT_LEFT | DT_TOP, kRed), kBlack);
@@ -246,8 +278,18 @@ TEST_F(FontTest, RefusesWhatItLeavesOut) {
     EXPECT_EQ(D3DXCreateFontA(g_pd3dDevice, 36, 0, FW_BOLD, 1, FALSE, 0, 0, 0, 0, "DejaVu Sans", nullptr),
               D3DERR_INVALIDCALL);
 
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(g_pd3dDevice, &sprite), D3D_OK);
+    EXPECT_EQ(D3DXCreateSprite(nullptr, &sprite), D3DERR_INVALIDCALL);
+    EXPECT_EQ(sprite->End(), D3DERR_INVALIDCALL) << "before Begin";
+    EXPECT_EQ(sprite->Begin(0), D3DERR_INVALIDCALL) << "opaque";
+
     RECT rect = kRect;
     EXPECT_EQ(font->DrawTextA(nullptr, "0", -1, &rect, DT_LEFT, kRed), 0) << "outside a scene";
+    ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), D3D_OK);
+    EXPECT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), D3DERR_INVALIDCALL) << "twice";
+    EXPECT_EQ(font->DrawTextA(sprite, "0", -1, &rect, DT_LEFT, kRed), 36);
+    EXPECT_EQ(sprite->End(), D3DERR_INVALIDCALL) << "outside a scene";
     ASSERT_EQ(g_pd3dDevice->BeginScene(), D3D_OK);
     const struct {
         const char* what;
@@ -257,7 +299,7 @@ TEST_F(FontTest, RefusesWhatItLeavesOut) {
         RECT* rect;
         DWORD format;
     } cases[] = {
-        {"a sprite", reinterpret_cast<ID3DXSprite*>(&rect), "0", -1, &rect, DT_LEFT},
+        {"a sprite before its Begin", sprite, "0", -1, &rect, DT_LEFT},
         {"no rectangle", nullptr, "0", -1, nullptr, DT_LEFT},
         {"no string", nullptr, nullptr, -1, &rect, DT_LEFT},
         {"a count below -1", nullptr, "0", -2, &rect, DT_LEFT},
@@ -272,6 +314,7 @@ TEST_F(FontTest, RefusesWhatItLeavesOut) {
     EXPECT_EQ(font->DrawTextA(nullptr, "0\n1", 1, &rect, DT_LEFT, kRed), 36)
         << "the count ends before the break";
     EXPECT_EQ(g_pd3dDevice->EndScene(), D3D_OK);
+    EXPECT_EQ(sprite->Release(), 0u);
 }
 
 }  // namespace
