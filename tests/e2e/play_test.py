@@ -8,11 +8,16 @@ than the game can get (rises are random per frame and would spoil the plan).
 It plays that game with xdotool. After the moves that change the picture most
 and after the camera moved, the window must show every die, player and bare
 cell the way the rules say, and the console must carry exactly the rule lines
-they predict, scores included. The last picture is saved.
+they predict, scores included, and the top corners of the window show both
+scores, 0 and 0 at the start and the players' points at the end. The last
+picture is saved.
 
-Usage: play_test.py PROGRAM DATA_DIR DICE_BITMAP OUT_DIR
-The picture goes to OUT_DIR/play_screenshot.png and, when ROLVO_SCREENSHOT_OUT
-names a file, there too.
+With --no-hud the program draws no text: the pictures must pass the same
+checks, and the corners show nothing.
+
+Usage: play_test.py PROGRAM DATA_DIR DICE_BITMAP OUT_DIR READ_SCREEN_TEXT [--no-hud]
+The picture goes to OUT_DIR/play_screenshot.png (play_screenshot_no_hud.png
+with --no-hud) and, with the HUD, where ROLVO_SCREENSHOT_OUT names a file too.
 """
 
 import calendar
@@ -25,6 +30,7 @@ from Xlib import display as xdisplay
 
 import play_model as model
 from play_model import SINKING, UP, DOWN, LEFT, RIGHT
+from hud_screen import check_corners
 from play_screen import BLUE, capture, check_screen, face_colours
 from x_session import (CAMERA, camera_end, close_and_finish, fail, find_window, hold, key, run_test, session,
                        wait_camera_still, wait_for)
@@ -90,8 +96,9 @@ def play(program, env, window, plan, game, colours):
     return sink_start
 
 
-def main(program_path, data_dir, bitmap_path, out_dir):
+def main(program_path, data_dir, bitmap_path, out_dir, reader, *options):
     started = time.monotonic()
+    hud = "--no-hud" not in options
     second, board, plan = model.find_game(FIRST_SECOND, RISE_FREE_UPDATES)
     first_rise = model.updates_before_first_rise(second, 100000)
     stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second))
@@ -101,7 +108,7 @@ def main(program_path, data_dir, bitmap_path, out_dir):
           ", ".join("%d %s %s" % (p, kind, DIRECTIONS[d]) for p, kind, d in plan))
     colours = face_colours(bitmap_path)
 
-    command = ["faketime", "-m", "-f", "@" + stamp, os.path.abspath(program_path)]
+    command = ["faketime", "-m", "-f", "@" + stamp, os.path.abspath(program_path)] + list(options)
     # faketime comes before the sanitizer's runtime in the list of libraries.
     sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     with session(command, data_dir, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=sanitizer) as (
@@ -119,8 +126,11 @@ def main(program_path, data_dir, bitmap_path, out_dir):
         wait_for("the first frame", first_frame, 30)
         game = model.Game(board)
         check_screen(window, START_EYE, game, {}, colours, "at start (is time() faked?)")
+        check_corners(window, reader, ["0", "0"] if hud else ["", ""], "at start")
         sink_start = play(program, env, window, plan, game, colours)
         before = check_screen(window, START_EYE, game, sink_start, colours, "after the last push")
+        check_corners(window, reader, [str(score) for score in game.scores] if hud else ["", ""],
+                      "after the last push")
 
         for key_name, _, _, steps in CAMERA_KEYS:
             key(env, "keydown", key_name)
@@ -131,9 +141,9 @@ def main(program_path, data_dir, bitmap_path, out_dir):
         shot = check_screen(window, eye, game, sink_start, colours, "after the camera moved to %.1f,%.1f,%.1f" % eye)
         if shot.differing_fraction(before) < 0.2:
             fail("the picture hardly changed when the camera moved")
-        picture = os.path.join(out_dir, "play_screenshot.png")
+        picture = os.path.join(out_dir, "play_screenshot.png" if hud else "play_screenshot_no_hud.png")
         shot.save_png(picture)
-        if os.environ.get("ROLVO_SCREENSHOT_OUT"):
+        if hud and os.environ.get("ROLVO_SCREENSHOT_OUT"):
             shutil.copyfile(picture, os.environ["ROLVO_SCREENSHOT_OUT"])
         connection.close()
 
