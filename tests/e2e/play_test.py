@@ -28,9 +28,9 @@ import time
 import Xlib.error
 from Xlib import display as xdisplay
 
+from hud_screen import check_corners, corners
 import play_model as model
 from play_model import SINKING, UP, DOWN, LEFT, RIGHT
-from hud_screen import check_corners
 from play_screen import BLUE, capture, check_screen, face_colours
 from x_session import (CAMERA, camera_end, close_and_finish, fail, find_window, hold, key, run_test, session,
                        wait_camera_still, wait_for)
@@ -129,8 +129,8 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, *options):
         check_corners(window, reader, ["0", "0"] if hud else ["", ""], "at start")
         sink_start = play(program, env, window, plan, game, colours)
         before = check_screen(window, START_EYE, game, sink_start, colours, "after the last push")
-        check_corners(window, reader, [str(score) for score in game.scores] if hud else ["", ""],
-                      "after the last push")
+        scores = [str(score) for score in game.scores] if hud else ["", ""]
+        check_corners(window, reader, scores, "after the last push")
 
         for key_name, _, _, steps in CAMERA_KEYS:
             key(env, "keydown", key_name)
@@ -139,6 +139,8 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, *options):
             key(env, "keyup", key_name)
         eye = camera_end(wait_camera_still(program), CAMERA_KEYS)
         shot = check_screen(window, eye, game, sink_start, colours, "after the camera moved to %.1f,%.1f,%.1f" % eye)
+        if corners(reader, shot) != tuple(scores):
+            fail("the last picture's corners read %r, expected %r" % (corners(reader, shot), tuple(scores)))
         if shot.differing_fraction(before) < 0.2:
             fail("the picture hardly changed when the camera moved")
         picture = os.path.join(out_dir, "play_screenshot.png" if hud else "play_screenshot_no_hud.png")
