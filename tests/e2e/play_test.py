@@ -44,8 +44,6 @@ DIRECTIONS = {UP: "up", DOWN: "down", LEFT: "left", RIGHT: "right"}
 # Long enough for a frame to see the key, short enough that the player is not
 # ready again while it is held: one press, one move.
 PRESS = 0.15
-# A walk prints nothing: its player is ready again after 300 ms and a frame.
-WALK_WAIT = 0.6
 # A die half sunk (after 5 s) lets its player step down.
 HALF_SINK = 5.0 + 0.4
 # Up and a little to the side, by steps counted on the console: the whole
@@ -84,7 +82,9 @@ def play(program, env, window, plan, game, colours):
                 if state == SINKING and cell not in sink_start:
                     sink_start[cell] = now
         else:
-            time.sleep(WALK_WAIT)
+            # A walk prints nothing: the picture shows when the player stands
+            # at rest on the new cell, ready for the next key.
+            check_screen(window, START_EYE, game, sink_start, colours, "after %s" % (step,))
         if rule_lines(program.lines()) != game.log:
             fail("after %s the log is %r, expected %r" % (step, rule_lines(program.lines()), game.log))
         if number == 0:
