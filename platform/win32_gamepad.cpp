@@ -58,13 +58,16 @@ int FreeSeat() {
     return -1;
 }
 
-// Reports every key of the pad whose state differs from what it wants now.
+// Reports every key of the pad whose state differs from what it wants now,
+// the keys let go of first, so that opposite keys are never held together.
 void Report(Pad& pad, std::vector<KeyChange>* changes) {
-    for (int direction = 0; direction < PAD_DIRECTIONS; ++direction) {
-        const bool wants = pad.seat >= 0 && pad.Wants(direction);
-        if (wants == pad.held[direction]) continue;
-        pad.held[direction] = wants;
-        changes->push_back({kSeatKeys[pad.seat][direction], wants});
+    for (const bool down : {false, true}) {
+        for (int direction = 0; direction < PAD_DIRECTIONS; ++direction) {
+            const bool wants = pad.seat >= 0 && pad.Wants(direction);
+            if (wants != down || wants == pad.held[direction]) continue;
+            pad.held[direction] = wants;
+            changes->push_back({kSeatKeys[pad.seat][direction], wants});
+        }
     }
 }
 
