@@ -55,7 +55,9 @@ def _die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
-def start_xvfb():
+def start_xvfb(*options):
+    """Xvfb on a free display, with the given extra options; returns the
+    process and the display's name."""
     # Numbers well above the ones people pick by hand; -displayfd tells when the
     # server is ready, or EOF when that display is taken.
     first = 200 + os.getpid() % 500
@@ -67,7 +69,7 @@ def start_xvfb():
         # (an xdotool call), and a program connecting meanwhile finds no display.
         server = subprocess.Popen(
             ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset", *options],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=_die_with_parent)
         os.close(write_end)
