@@ -121,7 +121,8 @@ def main(program_path, data_dir, seconds, *flags):
     peak = max(kib for at, kib in readings if at >= settled_at)
     print("resident memory: %d KiB at %.0f s, %d KiB at the end (%.0f s), peak after %.0f s %d KiB" % (
         settled, settled_at, last, readings[-1][0], settled_at, peak))
-    print("readings every minute (s, KiB): %s" % [(round(at), kib) for at, kib in readings[::60]])
+    changes = [(round(at), kib) for k, (at, kib) in enumerate(readings) if k == 0 or kib != readings[k - 1][1]]
+    print("readings where the memory changed (s, KiB): %s" % changes)
     # OpenAL's note at exit that the game never closed its device is not a failure of the run.
     bad = [line for line in program.out + program.err
            if any(word in line.lower() for word in FAILURE_WORDS) and "alc_cleanup" not in line]
