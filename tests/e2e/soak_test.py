@@ -2,8 +2,9 @@
 PulseAudio in its own Xvfb), both players pressing random keys for the given
 number of seconds, with a pause or a new game now and then. Resident memory
 is read from /proc once a second; after the first minute (or the first third
-of a shorter run) it must grow by less than 1 MiB. No line may report a
-failure, and the program must end through its report.
+of a shorter run) its floor must grow by less than 1 MiB: the lowest reading
+of the last minute against the lowest of the minute after the first. No line
+may report a failure, and the program must end through its report.
 
 Usage: soak_test.py PROGRAM DATA_DIR SECONDS [--sanitized]
 With --sanitized (an ASan build, whose quarantine holds freed memory on
@@ -115,12 +116,17 @@ def main(program_path, data_dir, seconds, *flags):
         # A paused game is fine to close; the report comes all the same.
         close_and_finish(program, display_name, window_id)
 
-    settled_at = min(60.0, seconds / 3)
-    settled = next(kib for at, kib in readings if at >= settled_at)
-    last = readings[-1][1]
-    peak = max(kib for at, kib in readings if at >= settled_at)
-    print("resident memory: %d KiB at %.0f s, %d KiB at the end (%.0f s), peak after %.0f s %d KiB" % (
-        settled, settled_at, last, readings[-1][0], settled_at, peak))
+    # The floor of each stretch: a buffer that comes and goes (the drivers'
+    # memory for a busier frame, kept by the allocator for a while) moves
+    # single readings by about 1 MiB either way; a leak raises the floor.
+    stretch = min(60.0, seconds / 3)
+    first = [kib for at, kib in readings if stretch <= at < 2 * stretch]
+    last = [kib for at, kib in readings if at >= seconds - stretch]
+    settled, final = min(first), min(last)
+    print("resident memory: %d KiB at %.0f s, %d KiB at the end (%.0f s)" % (
+        next(kib for at, kib in readings if at >= stretch), stretch, readings[-1][1], readings[-1][0]))
+    print("lowest from %.0f s to %.0f s: %d KiB; lowest in the last %.0f s: %d KiB; growth %d KiB; highest %d KiB" % (
+        stretch, 2 * stretch, settled, stretch, final, final - settled, max(kib for _, kib in readings)))
     changes = [(round(at), kib) for k, (at, kib) in enumerate(readings) if k == 0 or kib != readings[k - 1][1]]
     print("readings where the memory changed (s, KiB): %s" % changes)
     # OpenAL's note at exit that the game never closed its device is not a failure of the run.
@@ -128,8 +134,8 @@ def main(program_path, data_dir, seconds, *flags):
            if any(word in line.lower() for word in FAILURE_WORDS) and "alc_cleanup" not in line]
     if bad:
         fail("failure lines: %r" % bad[:10])
-    if not sanitized and last - settled >= GROWTH_LIMIT_KIB:
-        fail("resident memory grew by %d KiB after %.0f s" % (last - settled, settled_at))
+    if not sanitized and final - settled >= GROWTH_LIMIT_KIB:
+        fail("resident memory grew by %d KiB after %.0f s" % (final - settled, stretch))
 
 
 if __name__ == "__main__":
