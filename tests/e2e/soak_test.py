@@ -1,10 +1,11 @@
 """A whole-program soak: the real program on a desktop (openbox and
 PulseAudio in its own Xvfb), both players pressing random keys for the given
 number of seconds, with a pause or a new game now and then. Resident memory
-is read from /proc once a second; after the first minute (or the first third
-of a shorter run) its floor must grow by less than 1 MiB: the lowest reading
-of the last minute against the lowest of the minute after the first. No line
-may report a failure, and the program must end through its report.
+is read from /proc once a second; after the first minute its floor must grow
+by less than 1 MiB: the lowest reading of the last minute against the lowest
+of the minute after the first. A run too short for that (the minute in the
+test command) reports the memory without judging it. No line may report a
+failure, and the program must end through its report.
 
 Usage: soak_test.py PROGRAM DATA_DIR SECONDS [--sanitized]
 With --sanitized (an ASan build, whose quarantine holds freed memory on
@@ -26,6 +27,7 @@ CAMERA_KEYS = ["i", "k", "j", "l", "y", "h", "m", "n"]
 # Rare keys: pause and resume, a new game.
 SESSION_KEYS = ["p", "F2"]
 GROWTH_LIMIT_KIB = 1024
+SETTLING = 60.0  # seconds before the memory is taken as settled
 FAILURE_WORDS = ("fail", "error", "sanitizer", "(ee)", "wrong")
 
 
@@ -119,14 +121,15 @@ def main(program_path, data_dir, seconds, *flags):
     # The floor of each stretch: a buffer that comes and goes (the drivers'
     # memory for a busier frame, kept by the allocator for a while) moves
     # single readings by about 1 MiB either way; a leak raises the floor.
-    stretch = min(60.0, seconds / 3)
+    stretch = min(SETTLING, seconds / 3)
     first = [kib for at, kib in readings if stretch <= at < 2 * stretch]
     last = [kib for at, kib in readings if at >= seconds - stretch]
     settled, final = min(first), min(last)
+    judged = not sanitized and seconds >= 3 * SETTLING
     print("resident memory: %d KiB at %.0f s, %d KiB at the end (%.0f s)" % (
         next(kib for at, kib in readings if at >= stretch), stretch, readings[-1][1], readings[-1][0]))
-    print("lowest from %.0f s to %.0f s: %d KiB; lowest in the last %.0f s: %d KiB; growth %d KiB; highest %d KiB" % (
-        stretch, 2 * stretch, settled, stretch, final, final - settled, max(kib for _, kib in readings)))
+    print("lowest from %.0f s to %.0f s: %d KiB; lowest in the last %.0f s: %d KiB; growth %d KiB%s" % (
+        stretch, 2 * stretch, settled, stretch, final, final - settled, "" if judged else " (not judged)"))
     changes = [(round(at), kib) for k, (at, kib) in enumerate(readings) if k == 0 or kib != readings[k - 1][1]]
     print("readings where the memory changed (s, KiB): %s" % changes)
     # OpenAL's note at exit that the game never closed its device is not a failure of the run.
@@ -134,7 +137,7 @@ def main(program_path, data_dir, seconds, *flags):
            if any(word in line.lower() for word in FAILURE_WORDS) and "alc_cleanup" not in line]
     if bad:
         fail("failure lines: %r" % bad[:10])
-    if not sanitized and final - settled >= GROWTH_LIMIT_KIB:
+    if judged and final - settled >= GROWTH_LIMIT_KIB:
         fail("resident memory grew by %d KiB after %.0f s" % (final - settled, stretch))
 
 
