@@ -27,6 +27,12 @@ CAMERA_KEYS = ["i", "k", "j", "l", "y", "h", "m", "n"]
 # Rare keys: pause and resume, a new game.
 SESSION_KEYS = ["p", "F2"]
 GROWTH_LIMIT_KIB = 1024
+# glibc raises its mmap threshold to the size of a large block once one is
+# freed, and then keeps the next such blocks in the heap after they are freed:
+# a buffer of about 1 MiB that a library holds for a few seconds at a time
+# stayed resident for many minutes. A fixed threshold gives freed blocks back
+# at once, so the readings show what is live and a leak stands out.
+MALLOC_TUNING = "glibc.malloc.mmap_threshold=131072"
 SETTLING = 60.0  # seconds before the memory is taken as settled
 FAILURE_WORDS = ("fail", "error", "sanitizer", "(ee)", "wrong")
 
@@ -106,8 +112,9 @@ def main(program_path, data_dir, seconds, *flags):
     seconds = float(seconds)
     sanitized = "--sanitized" in flags
     rng = random.Random(11)
-    with session([os.path.abspath(program_path)], data_dir, parts={"openbox", "pulse"}) as (
-            program, env, display_name):
+    tunables = ":".join(filter(None, [os.environ.get("GLIBC_TUNABLES"), MALLOC_TUNING]))
+    with session([os.path.abspath(program_path)], data_dir, parts={"openbox", "pulse"},
+                 GLIBC_TUNABLES=tunables) as (program, env, display_name):
         window_id = find_window(program, env)
         program.wait_lines("the sounds loaded", lambda lines: "Sound buffer creation worked! Woo!" in lines, 30)
         keyboard = Keyboard(display_name)
@@ -118,9 +125,8 @@ def main(program_path, data_dir, seconds, *flags):
         # A paused game is fine to close; the report comes all the same.
         close_and_finish(program, display_name, window_id)
 
-    # The floor of each stretch: a buffer that comes and goes (the drivers'
-    # memory for a busier frame, kept by the allocator for a while) moves
-    # single readings by about 1 MiB either way; a leak raises the floor.
+    # The floor of each stretch: the buffer that comes and goes moves single
+    # readings by about 1 MiB; a leak raises the floor.
     stretch = min(SETTLING, seconds / 3)
     first = [kib for at, kib in readings if stretch <= at < 2 * stretch]
     last = [kib for at, kib in readings if at >= seconds - stretch]
