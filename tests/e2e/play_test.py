@@ -113,15 +113,15 @@ def check_sounds(recording, times_path, data_dir, out_dir, board, plan):
     """Every effect the game started was heard in time, a slide for each push
     and a clunk for each roll."""
     templates = load_templates(data_dir)
-    samples, start = recording
-    save_wave(os.path.join(out_dir, "play_sound.wav"), samples)
+    save_wave(os.path.join(out_dir, "play_sound.wav"), recording.samples)
     played = read_play_times(times_path, templates)
     names = [name for _, name in played]
     rolls, pushes = rolls_and_pushes(board, plan)
     if names.count("slide") != pushes or names.count("clunk") != rolls or len(names) != pushes + rolls:
         fail("effects played: %r, for %d pushes and %d rolls" % (names, pushes, rolls))
     print("times from the start of the recording:")
-    check_onsets(onsets(samples, start, templates), [(name, at, True) for at, name in played], start)
+    check_onsets(onsets(recording, templates), [(name, at, True) for at, name in played], recording.start,
+                 recording.holes)
 
 
 def main(program_path, data_dir, bitmap_path, out_dir, play_times_library=None):

@@ -11,6 +11,7 @@ game's four WAV files whose start matches the recording there best.
 """
 
 import array
+import bisect
 import os
 import statistics
 import struct
@@ -31,6 +32,7 @@ MATCH_LEAST = 0.6  # below this the jump is inside a sound, not the start of one
 # milliseconds apart) to the longest delay a player would accept.
 EARLIEST = -0.03
 LATEST = 0.2
+HOLE = 0.05  # samples dropped for longer than this make a hole in the recording
 
 
 def read_wave(path):
@@ -41,11 +43,40 @@ def read_wave(path):
     return array.array("h", data[at + 8:at + 8 + size])
 
 
+class Recording:
+    """Samples and when they were recorded. The sample that ends a chunk was
+    recorded no later than any later chunk's arrival less the samples between
+    them; the tightest of these bounds dates it, and every sample is dated from
+    the chunk it ends up in. Where the recorder could not keep up and the
+    server dropped samples, the dates jump: a hole, where nothing could be
+    heard."""
+
+    def __init__(self, chunks):
+        data = b"".join(chunk for _, _, chunk in chunks)
+        self.samples = array.array("h", data[:len(data) // 2 * 2])
+        self.ends = [end for _, end, _ in chunks]
+        self.bounds = [0.0] * len(chunks)
+        tightest = float("inf")
+        for k in range(len(chunks) - 1, -1, -1):
+            arrived, end, _ = chunks[k]
+            tightest = min(arrived, tightest - (self.ends[k + 1] - end) / RATE if k + 1 < len(chunks) else arrived)
+            self.bounds[k] = tightest
+        self.start = self.time_of(0)
+        self.holes = []
+        for k in range(1, len(chunks)):
+            lost = self.bounds[k] - self.bounds[k - 1] - (self.ends[k] - self.ends[k - 1]) / RATE
+            if lost > HOLE:
+                self.holes.append((self.bounds[k - 1], self.bounds[k - 1] + lost))
+
+    def time_of(self, index):
+        k = min(bisect.bisect_left(self.ends, index), len(self.ends) - 1)
+        return self.bounds[k] - (self.ends[k] - index) / RATE
+
+
 class Recorder:
-    """Records the sink's monitor from now on, mono at 44.1 kHz. Every chunk's
-    arrival is timed on the monotonic clock; a sample's time is taken from
-    the chunk that arrived soonest after it was recorded. On a server that
-    has just started, the first chunk can take more than a second to come."""
+    """Records the sink's monitor from now on, mono at 44.1 kHz, timing every
+    chunk's arrival on the monotonic clock. On a server that has just started,
+    the first chunk can take more than a second to come."""
 
     def __init__(self, sound_server):
         self.process = subprocess.Popen(
@@ -69,15 +100,13 @@ class Recorder:
         wait_for("the recording to start", lambda: self.chunks, 30)
 
     def stop(self):
-        """Ends the recording; returns its samples and the time of sample 0."""
+        """Ends the recording and returns it."""
         self.process.kill()
         self.process.wait()
         self.reader.join(timeout=5)
         if not self.chunks:
             fail("nothing was recorded from the sound server")
-        start = min(arrived - end / RATE for arrived, end, _ in self.chunks)
-        data = b"".join(chunk for _, _, chunk in self.chunks)
-        return array.array("h", data[:len(data) // 2 * 2]), start
+        return Recording(self.chunks)
 
 
 def save_wave(path, samples):
@@ -112,10 +141,11 @@ def correlation(samples, at, template):
     return best
 
 
-def onsets(samples, start, templates):
+def onsets(recording, templates):
     """Each onset in the recording as (time, effect name, match): a window
     several times louder than any 6 to 16 ms before it (an attack takes a few
     windows), dated back to the first window of the attack above silence."""
+    samples = recording.samples
     levels = peaks(samples)
     found = []
     for i, level in enumerate(levels):
@@ -131,7 +161,7 @@ def onsets(samples, start, templates):
         scores = {name: correlation(samples, at, template) for name, template in templates.items()}
         name = max(scores, key=scores.get)
         if scores[name] >= MATCH_LEAST:
-            found.append((i, start + at / RATE, name, scores[name]))
+            found.append((i, recording.time_of(at), name, scores[name]))
     return [(t, name, score) for _, t, name, score in found]
 
 
@@ -157,22 +187,24 @@ def load_templates(data_dir):
     return {name: read_wave(os.path.join(data_dir, file)) for name, file in EFFECTS.items()}
 
 
-def check_onsets(heard, expected, origin):
+def check_onsets(heard, expected, origin, holes=()):
     """Matches each expected (effect, frame time, required) to the first onset
     of that effect heard from EARLIEST to LATEST seconds after its frame.
     Prints the table, with times from origin; fails for a required effect that
-    was not heard in time or heard out of order. Returns the delays in
-    milliseconds."""
+    was not heard in time or heard out of order, unless it fell into a hole
+    of the recording. Returns the delays in milliseconds."""
     delays = []
     used = set()
-    rows = []
+    rows = ["%-8s %s" % ("hole", "the recorder lost %.3f s to %.3f s" % (a - origin, b - origin)) for a, b in holes]
     last = -1
     for name, frame, required in expected:
         match = next((k for k, (t, heard_name, _) in enumerate(heard)
                       if k not in used and heard_name == name and EARLIEST <= t - frame <= LATEST), None)
         if match is None:
-            rows.append("%-8s frame %8.3f s  not heard%s" % (name, frame - origin, "" if required else " (may be silent)"))
-            if required:
+            lost = any(a < frame + LATEST and frame + EARLIEST < b for a, b in holes)
+            rows.append("%-8s frame %8.3f s  not heard%s" % (
+                name, frame - origin, " (in a hole)" if lost else "" if required else " (may be silent)"))
+            if required and not lost:
                 print("\n".join(rows))
                 print("heard: %s" % ", ".join("%s %.3f (%.2f)" % (n, t - origin, s) for t, n, s in heard))
                 fail("%s of the frame at %.3f s was not heard within %d ms" % (name, frame - origin, LATEST * 1000))

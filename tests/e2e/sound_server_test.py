@@ -101,16 +101,16 @@ def main(program_path, data_dir, play_times_library, out_dir):
         close_and_finish(program, display_name, window_id)
 
     played = read_play_times(times_path, templates)
-    origin = recordings[0][1]
+    origin = recordings[0].start
     print("times from the start of the recording; the server was down from %.3f s to %.3f s, "
-          "recorded again from %.3f s" % (killed - origin, restarted - origin, recordings[1][1] - origin))
-    for number, (samples, start) in enumerate(recordings, 1):
-        save_wave(os.path.join(out_dir, "sound_server_%d.wav" % number), samples)
-    heard = [onset for samples, start in recordings for onset in onsets(samples, start, templates)]
+          "recorded again from %.3f s" % (killed - origin, restarted - origin, recordings[1].start - origin))
+    for number, recording in enumerate(recordings, 1):
+        save_wave(os.path.join(out_dir, "sound_server_%d.wav" % number), recording.samples)
+    heard = [onset for recording in recordings for onset in onsets(recording, templates)]
     # Heard for sure: what started while a recording ran, not just before the kill.
-    first, second = recordings[0][1] + SETTLED, recordings[1][1] + SETTLED
+    first, second = recordings[0].start + SETTLED, recordings[1].start + SETTLED
     expected = [(name, at, first < at < killed - CUT_OFF or at > second) for at, name in played]
-    delays = check_onsets(heard, expected, origin)
+    delays = check_onsets(heard, expected, origin, [hole for recording in recordings for hole in recording.holes])
 
     if drawn == 0:
         fail("the picture did not change while the sound server was down")
@@ -122,7 +122,7 @@ def main(program_path, data_dir, play_times_library, out_dir):
         fail("the effects played: %r" % names)
     if names.count("zap") < KILL_AFTER + 1 or names.count("zap") > rises:
         fail("%d zaps for %d rises" % (names.count("zap"), rises))
-    print("%d zaps of %d rises were played and heard; %d delays measured" % (
+    print("%d zaps of %d rises were played; %d delays measured" % (
         names.count("zap"), rises, len(delays)))
 
     rule_lines = [line for line in program.out if not line.startswith(("Data len: ", "Sound buffer creation"))][:-3]

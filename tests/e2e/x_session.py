@@ -25,7 +25,8 @@ import tempfile
 import threading
 import time
 
-from Xlib import X, display as xdisplay
+from Xlib import X, XK, display as xdisplay
+from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
 CAMERA = "Camera moving to "
@@ -269,7 +270,23 @@ def find_window(program, env):
                                 capture_output=True, text=True, timeout=5)
         return search.stdout.split()[0] if search.stdout.strip() else None
 
-    return int(wait_for("the Rolvo2 window", found, 30))
+    window_id = int(wait_for("the Rolvo2 window", found, 30))
+    wait_for("the keyboard focus on the Rolvo2 window", lambda: has_focus(env["DISPLAY"], window_id), 30)
+    return window_id
+
+
+def has_focus(display_name, window_id):
+    """Whether keys go to the window: a window manager gives it the focus
+    once it has mapped it; without one, the focus follows the pointer, which
+    Xvfb leaves in the middle of the screen, over the window."""
+    connection = xdisplay.Display(display_name)
+    try:
+        focus = connection.get_input_focus().focus
+        if focus == X.PointerRoot:
+            return True
+        return focus != X.NONE and focus.id == window_id
+    finally:
+        connection.close()
 
 
 def key(env, action, name):
@@ -277,9 +294,19 @@ def key(env, action, name):
 
 
 def hold(env, name, seconds):
-    key(env, "keydown", name)
-    time.sleep(seconds)
-    key(env, "keyup", name)
+    """Holds a key for the given time, through the XTEST extension in this
+    process: a busy machine can take longer than a game's move to start an
+    xdotool process, and the key would be held that much longer."""
+    connection = xdisplay.Display(env["DISPLAY"])
+    try:
+        code = connection.keysym_to_keycode(XK.string_to_keysym(name))
+        xtest.fake_input(connection, X.KeyPress, code)
+        connection.sync()
+        time.sleep(seconds)
+        xtest.fake_input(connection, X.KeyRelease, code)
+        connection.sync()
+    finally:
+        connection.close()
 
 
 def wait_camera_still(program):
