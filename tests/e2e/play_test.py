@@ -40,9 +40,10 @@ FIRST_SECOND = calendar.timegm((2026, 1, 1, 12, 0, 0))
 RISE_FREE_UPDATES = 780
 KEYS = [{UP: "Up", DOWN: "Down", LEFT: "Left", RIGHT: "Right"}, {UP: "w", DOWN: "s", LEFT: "a", RIGHT: "d"}]
 DIRECTIONS = {UP: "up", DOWN: "down", LEFT: "left", RIGHT: "right"}
-# Long enough for a frame to see the key, short enough that the player is not
-# ready again while it is held: one press, one move.
-PRESS = 0.15
+# Long enough for a frame to see the key (a frame of the sanitized build on a
+# busy machine takes well over a tenth of a second), short enough that the
+# player is not ready again while it is held: one press, one move.
+PRESS = 0.2
 # A walk prints nothing: its player is ready again after 300 ms and a frame.
 WALK_WAIT = 0.6
 # A die half sunk (after 5 s) lets its player step down.
