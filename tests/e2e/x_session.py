@@ -25,6 +25,7 @@ import tempfile
 import threading
 import time
 
+import Xlib.error
 from Xlib import X, XK, display as xdisplay
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
@@ -272,7 +273,23 @@ def find_window(program, env):
 
     window_id = int(wait_for("the Rolvo2 window", found, 30))
     wait_for("the keyboard focus on the Rolvo2 window", lambda: has_focus(env["DISPLAY"], window_id), 30)
+    # Keys pressed before the first frame can be lost while SDL and a window
+    # manager are still setting the window up.
+    wait_for("the first frame", lambda: shows_first_frame(env["DISPLAY"], window_id), 30)
     return window_id
+
+
+def shows_first_frame(display_name, window_id):
+    """Whether the window shows the game's clear colour in its corner."""
+    connection = xdisplay.Display(display_name)
+    try:
+        window = connection.create_resource_object("window", window_id)
+        data = window.get_image(2, 2, 1, 1, X.ZPixmap, 0xffffffff).data
+        return (data[2], data[1], data[0]) == (0, 0, 255)
+    except Xlib.error.BadMatch:
+        return False  # not viewable yet
+    finally:
+        connection.close()
 
 
 def has_focus(display_name, window_id):
