@@ -9,6 +9,7 @@ it: nothing stretched, nothing cropped), and the log must show no failure.
 
 The program runs under faketime on a second whose first die rises late, and
 the game is paused (P) at once, so the board stays the one the test knows.
+It draws no text (--no-hud): the pause banner would hide the board's middle.
 
 Usage: window_manager_test.py PROGRAM DATA_DIR DICE_BITMAP
 """
@@ -78,7 +79,7 @@ def main(program_path, data_dir, bitmap_path):
     stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second))
     colours = face_colours(bitmap_path)
     game = model.Game(model.draw_board(second))
-    command = ["faketime", "-m", "-f", "@" + stamp, os.path.abspath(program_path)]
+    command = ["faketime", "-m", "-f", "@" + stamp, os.path.abspath(program_path), "--no-hud"]
     sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     with session(command, data_dir, parts={"openbox"}, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1",
                  ASAN_OPTIONS=sanitizer) as (program, env, display_name):
