@@ -38,8 +38,8 @@ import play_model as model
 from play_model import SINKING, UP, DOWN, LEFT, RIGHT
 from play_screen import BLUE, capture, check_screen, face_colours
 from sound_check import Recorder, check_onsets, load_templates, onsets, play_times_env, read_play_times, save_wave
-from x_session import (CAMERA, camera_end, close_and_finish, desktop_parts, fail, find_window, hold, key, run_test,
-                       session, wait_camera_still, wait_for)
+from x_session import (CAMERA, PATIENCE, camera_end, close_and_finish, desktop_parts, fail, find_window, hold, key,
+                       run_test, session, wait_camera_still, wait_for)
 
 FIRST_SECOND = calendar.timegm((2026, 1, 1, 12, 0, 0))
 # Thirteen seconds at 60 frames a second, the most the program draws; the
@@ -172,7 +172,7 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, *rest):
             except Xlib.error.BadMatch:
                 return False  # not shown yet
 
-        wait_for("the first frame", first_frame, 30)
+        wait_for("the first frame", first_frame, PATIENCE)
         game = model.Game(board)
         check_screen(window, START_EYE, game, {}, colours, "at start (is time() faked?)")
         check_corners(window, reader, ["0", "0"] if hud else ["", ""], "at start")
