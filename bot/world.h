@@ -39,7 +39,7 @@ struct Spot {
     std::int8_t state;
     std::int8_t next;
     std::int8_t orientation;  // of the die, a rising one included
-    std::int8_t chain;
+    std::int32_t chain;       // grows with every chain onto the die while it sinks
     std::int32_t until;
     std::int32_t nextUntil;
 };

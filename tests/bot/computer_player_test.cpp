@@ -146,6 +146,30 @@ TEST_F(ComputerTest, FindsAMoveThatSinksDiceAtOnce) {
     ExpectFromLevel(1, &ComputerTest::LayPair, 1000, {"Score: 4\n"});
 }
 
+// A beginner takes at least a quarter of a second to act on what it sees; the
+// best player moves in the first update.
+TEST_F(ComputerTest, ReactsAfterItsLevelsReactionTime) {
+    const struct {
+        int level;
+        int fewestMs;
+        int mostMs;
+    } cases[] = {{1, 250, 400}, {2, 100, 250}, {3, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Fresh();
+        LayPair();
+        const int start = g.now;
+        ComputerPlayer computer(0, c.level);
+        int moved = -1;
+        Play(computer, 1000, [&] {
+            if (!g.players[0].ready) moved = g.now - start - static_cast<int>(kTurnMs);
+            return moved >= 0;
+        });
+        EXPECT_GE(moved, c.fewestMs);
+        EXPECT_LE(moved, c.mostMs);
+    }
+}
+
 TEST_F(ComputerTest, RollsAlongAPathThatBringsTheRightFaceUp) {
     ExpectFromLevel(2, &ComputerTest::LayTwoThreesFarOff, 4000, {"Score: 9\n"});
 }
