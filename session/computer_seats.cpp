@@ -10,20 +10,23 @@ namespace {
 // In place, so that seating a player takes nothing from the heap.
 std::optional<ComputerPlayer> g_seats[2];
 
+void Seat(int player) {
+    if (g_options.computer[player])
+        g_seats[player].emplace(player, g_options.level);
+    else
+        g_seats[player].reset();
+}
+
 }  // namespace
 
 void SeatComputerPlayers() {
-    for (int i = 0; i < 2; ++i) {
-        if (g_options.computer[i])
-            g_seats[i].emplace(i, g_options.level);
-        else
-            g_seats[i].reset();
-    }
+    for (int i = 0; i < 2; ++i)
+        Seat(i);
 }
 
 void SwitchPlayer2() {
     g_options.computer[1] = !g_options.computer[1];
-    SeatComputerPlayers();
+    Seat(1);
     if (g_options.computer[1])
         std::printf("Player 2: computer, level %d\n", g_options.level);
     else
