@@ -11,7 +11,8 @@
 //   64-bit); Unlock hands the samples to the mixer and fails with
 //   DSERR_INVALIDCALL while a copy of the buffer plays; a partial last sample
 //   frame is not played; a buffer is lost only when the device disconnects;
-//   every failure sets the last-error code to its HRESULT.
+//   every failure sets the last-error code to its HRESULT; the device is
+//   closed when WinMain returns, where Windows would close it as the process ends.
 #pragma once
 
 #include "platform/win32.h"

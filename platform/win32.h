@@ -26,7 +26,8 @@
 //   driver; AllocConsole does nothing, since the process already has its
 //   terminal, and the shell makes stdout and stdin unbuffered itself instead of
 //   reopening them through GetStdHandle, _open_osfhandle and _fdopen; handles
-//   are small numbers, not pointers to anything.
+//   are small numbers, not pointers to anything. Once WinMain returns, windows
+//   left open are destroyed and SDL quits.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+#include "platform/process_end.h"
 #include "platform/win32.h"
 
 #include <string>
@@ -12,5 +13,7 @@ int main(int argc, char** argv) {
     }
     // The classic load address of an executable; the handle only names the program.
     const HINSTANCE instance = reinterpret_cast<HINSTANCE>(uintptr_t{0x400000});
-    return WinMain(instance, nullptr, commandLine.data(), SW_SHOWDEFAULT);
+    const int exitCode = WinMain(instance, nullptr, commandLine.data(), SW_SHOWDEFAULT);
+    ReleaseProcessResources();
+    return exitCode;
 }
