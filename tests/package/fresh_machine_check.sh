@@ -48,7 +48,7 @@ step "apt-get remove rolvo"
 files >/tmp/files-installed
 apt-get remove -y -qq rolvo >/dev/null
 files >/tmp/files-after
-left=$(while read -r path; do [ -f "$path" ] || [ -L "$path" ] && echo "$path"; done </tmp/rolvo-files)
+left=$(while read -r path; do if [ -f "$path" ] || [ -L "$path" ]; then echo "$path"; fi; done </tmp/rolvo-files)
 named=$(grep -i rolvo /tmp/files-after || true)
 status=$(dpkg-query -W -f='${db:Status-Abbrev}' rolvo 2>/dev/null || true)
 echo "removed $(comm -23 /tmp/files-installed /tmp/files-after | wc -l) paths; dpkg status of rolvo: '${status:-unknown}'"
