@@ -10,9 +10,12 @@
 //   dwFlags are hints only; DSBUFFERDESC::dwSize is this build's sizeof (40 on
 //   64-bit); Unlock hands the samples to the mixer and fails with
 //   DSERR_INVALIDCALL while a copy of the buffer plays; a partial last sample
-//   frame is not played; a buffer is lost only when the device disconnects;
-//   every failure sets the last-error code to its HRESULT; the device is
-//   closed when WinMain returns, where Windows would close it as the process ends.
+//   frame is not played; a buffer is lost only while the device is gone (the
+//   sound server stopped): the layer opens the default device again, at most
+//   every two seconds when a buffer is used, and gives every buffer its samples
+//   back there, so no Restore or refill is needed; every failure sets the
+//   last-error code to its HRESULT; the device in use is closed when WinMain
+//   returns, where Windows would close it as the process ends.
 #pragma once
 
 #include "platform/win32.h"

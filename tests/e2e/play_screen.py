@@ -14,6 +14,7 @@ import struct
 import time
 import zlib
 
+import Xlib.error
 from Xlib import X
 
 import play_model as model
@@ -230,10 +231,17 @@ def classify(shot, camera, probe, boxes, colours):
 
 def check_screen(window, eye, game, sink_start, colours, what, seconds=3.0):
     """Waits until a picture of the window shows every probe the way the rules
-    say (a frame or two may still show the move before); returns that picture."""
+    say (a frame or two may still show the move before, and a window the
+    window manager is still placing cannot be read yet); returns that picture."""
     deadline = time.monotonic() + seconds
     while True:
-        shot = capture(window)
+        try:
+            shot = capture(window)
+        except Xlib.error.BadMatch:
+            if time.monotonic() > deadline:
+                fail("%s: the window cannot be read" % what)
+            time.sleep(0.1)
+            continue
         camera = Camera(eye, shot.width, shot.height)
         probes, boxes = scene(game, sink_start, time.monotonic())
         wrong, seen = [], 0

@@ -22,7 +22,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from x_session import CAMERA, REPORT, fail, hold, key, program_env, send_close_request, start_xvfb, wait_for  # noqa: E402
+from x_session import (CAMERA, REPORT, fail, has_focus, hold, key, program_env, send_close_request,  # noqa: E402
+                       shows_first_frame, start_xvfb, wait_for)
 
 SOUND_LOADED = "Sound buffer creation worked! Woo!"
 ERROR_LOOKING = re.compile(r"\(EE\)|error|fail|warning", re.IGNORECASE)
@@ -64,7 +65,11 @@ def window_of(game, env):
                                 text=True, timeout=5)
         return search.stdout.split()[0] if search.stdout.strip() else None
 
-    return int(wait_for("the Rolvo2 window", found, 60))
+    window = int(wait_for("the Rolvo2 window", found, 60))
+    # Keys count only once the window has the focus and shows its first frame.
+    wait_for("the keyboard focus on the Rolvo2 window", lambda: has_focus(env["DISPLAY"], window), 30)
+    wait_for("the first frame", lambda: shows_first_frame(env["DISPLAY"], window), 30)
+    return window
 
 
 def play_case(command, env, case, folder):
