@@ -100,6 +100,8 @@ def play_case(command, env, case, folder):
             report = log[-3:]
             if len(report) != 3 or not all(re.fullmatch(p, line) for p, line in zip(REPORT, report)):
                 fail("report at the end: %r" % report)
+            print("standard output to a file: %d sounds loaded, then the report %r" % (
+                log.count(SOUND_LOADED), report))
         errors = [line for line in read(os.path.join(folder, "stderr")).splitlines() if ERROR_LOOKING.search(line)]
         if errors:
             fail("standard error: %r" % errors)
