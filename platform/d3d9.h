@@ -28,7 +28,8 @@
 //   cannot wait for the vertical retrace, Present waits for the display's next
 //   refresh itself; D3DMATRIX has m[4][4] but not the _11 to _44 names;
 //   vertex and index buffers share the base IDirect3DBuffer9 for Lock and
-//   Unlock; pSharedHandle is a plain void**.
+//   Unlock; pSharedHandle is a plain void**; a device's GL context is deleted
+//   when WinMain returns, where Windows would free it as the process ends.
 #pragma once
 
 #include "platform/win32.h"

@@ -1,9 +1,11 @@
 #include <cstdio>
 #include <initializer_list>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/d3d9_ext.h"
 #include "platform/d3d9_internal.h"
+#include "platform/process_end.h"
 #include "platform/sdl_window.h"
 
 namespace {
@@ -89,6 +91,15 @@ GLuint CompileShader(GLenum kind, const char* source, std::string* log) {
     return shader;
 }
 
+// The game never releases its devices; their GL contexts go when it ends.
+std::vector<SDL_GLContext> contexts;
+
+void DeleteContexts() {
+    for (SDL_GLContext context : contexts)
+        SDL_GL_DeleteContext(context);
+    contexts.clear();
+}
+
 }  // namespace
 
 GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string* log) {
@@ -137,10 +148,13 @@ HRESULT Device::Create(SDL_Window* window, IDirect3DDevice9** device) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    if (!SDL_GL_CreateContext(window)) {
+    const SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
         return D3D9FailWithLog(D3DERR_NOTAVAILABLE, ERROR_DEVICE_NOT_AVAILABLE,
                                std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     }
+    if (contexts.empty()) ReleaseAtProcessEnd(DeleteContexts);
+    contexts.push_back(context);
     Device* created = new Device;
     HRESULT hr = created->SetUp(window);
     if (FAILED(hr)) {

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/process_end.h"
+
 namespace {
 
 constexpr DWORD DSSCL_NORMAL = 1;
@@ -187,9 +189,25 @@ private:
     size_t slot;
 };
 
+// The game never releases its DirectSound object. Its device is closed when
+// the game ends, before OpenAL's own clean-up would report it as an error.
+std::vector<Device*> openDevices;
+
+void CloseDevices() {
+    alcMakeContextCurrent(nullptr);
+    for (Device* open : openDevices) {
+        alcDestroyContext(open->context);
+        alcCloseDevice(open->device);
+    }
+    openDevices.clear();
+}
+
 class DirectSound final : public IDirectSound8 {
 public:
-    explicit DirectSound(Device opened) : device(opened) {}
+    explicit DirectSound(Device opened) : device(opened) {
+        if (openDevices.empty()) ReleaseAtProcessEnd(CloseDevices);
+        openDevices.push_back(&device);
+    }
 
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* pcDSBufferDesc, IDirectSoundBuffer** ppDSBuffer,
                               IUnknown* pUnkOuter) override;

@@ -14,7 +14,8 @@
 //   sound server stopped): the layer opens the default device again, at most
 //   every two seconds when a buffer is used, and gives every buffer its samples
 //   back there, so no Restore or refill is needed; every failure sets the
-//   last-error code to its HRESULT.
+//   last-error code to its HRESULT; the device in use is closed when WinMain
+//   returns, where Windows would close it as the process ends.
 #pragma once
 
 #include "platform/win32.h"

@@ -30,7 +30,11 @@
 //   driver; AllocConsole does nothing, since the process already has its
 //   terminal, and the shell makes stdout and stdin unbuffered itself instead of
 //   reopening them through GetStdHandle, _open_osfhandle and _fdopen; handles
-//   are small numbers, not pointers to anything.
+//   are small numbers, not pointers to anything. The process entry opens
+//   standard streams that are closed at start on /dev/null (so the final
+//   getchar of a program started from a menu returns at once) and ignores
+//   SIGPIPE, as a program without a console reads nothing and writes into the
+//   void; once WinMain returns, windows left open are destroyed and SDL quits.
 #pragma once
 
 #include <cstdint>

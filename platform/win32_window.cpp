@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/process_end.h"
+
 namespace {
 
 constexpr uintptr_t kDesktopHandle = 1;
@@ -38,6 +40,7 @@ struct WindowSystem {
     std::deque<MSG> queue;  // posted and translated messages, oldest first
     uintptr_t lastHandle = kDesktopHandle;
     ATOM lastAtom = 0xBFFF;  // class atoms start at 0xC000, as on Windows
+    bool closesAtProcessEnd = false;
 };
 
 WindowSystem state;
@@ -67,6 +70,16 @@ std::vector<WindowClass>::iterator FindClass(LPCSTR name, HINSTANCE instance) {
     });
 }
 
+// The game leaves SDL running when it ends, and its window too after a
+// start-up failure. No window procedure hears of their end.
+void CloseVideo() {
+    for (const Window& window : state.windows)
+        SDL_DestroyWindow(window.sdl);
+    state.windows.clear();
+    state.queue.clear();
+    SDL_Quit();
+}
+
 // SDL would fall back to its invisible offscreen driver when there is no
 // display; a window nobody can see is worse than the failure Windows reports.
 // Tests ask for the offscreen driver through SDL_VIDEODRIVER.
@@ -88,6 +101,10 @@ bool StartVideo() {
         return false;
     }
     StartGamepads();
+    if (!state.closesAtProcessEnd) {
+        ReleaseAtProcessEnd(CloseVideo);
+        state.closesAtProcessEnd = true;
+    }
     return true;
 }
 

@@ -138,9 +138,7 @@ def main(program_path, data_dir, seconds, *flags):
         stretch, 2 * stretch, settled, stretch, final, final - settled, "" if judged else " (not judged)"))
     changes = [(round(at), kib) for k, (at, kib) in enumerate(readings) if k == 0 or kib != readings[k - 1][1]]
     print("readings where the memory changed (s, KiB): %s" % changes)
-    # OpenAL's note at exit that the game never closed its device is not a failure of the run.
-    bad = [line for line in program.out + program.err
-           if any(word in line.lower() for word in FAILURE_WORDS) and "alc_cleanup" not in line]
+    bad = [line for line in program.out + program.err if any(word in line.lower() for word in FAILURE_WORDS)]
     if bad:
         fail("failure lines: %r" % bad[:10])
     if judged and final - settled >= GROWTH_LIMIT_KIB:

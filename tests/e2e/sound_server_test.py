@@ -10,9 +10,11 @@ game over must be heard within 200 ms of the frame that started it.
 After the third zap the sound server is killed, and four seconds later it
 starts again. Meanwhile the game must go on drawing (the rising dice) and to
 its end, with one line on standard error that the device was lost and one
-that it is back, and no flood of messages. While the device is lost the game
-starts no sound; once the layer has reopened it (it tries at most every two
-seconds, when the game plays a sound) every zap must be heard again.
+that it is back, no flood of messages, and no error line from OpenAL at the
+end (the layer closes the reopened device as the program ends). While the
+device is lost the game starts no sound; once the layer has reopened it (it
+tries at most every two seconds, when the game plays a sound) every zap must
+be heard again.
 
 Usage: sound_server_test.py PROGRAM DATA_DIR PLAY_TIMES_LIBRARY OUT_DIR
 """
@@ -128,12 +130,16 @@ def main(program_path, data_dir, play_times_library, out_dir):
     rule_lines = [line for line in program.out if not line.startswith(("Data len: ", "Sound buffer creation"))][:-3]
     if rule_lines != ["Game over!!", "   Player 1 final score: 0", "   Player 2 final score: 0"]:
         fail("the log is %r" % rule_lines)
-    said = [line for line in program.err if "alc_cleanup" not in line]
+    said = program.err
     print("standard error: %r" % said)
     if said.count(LOST) != 1 or said.count(BACK) != 1:
         fail("expected one line each that the device was lost and is back: %r" % said)
     if len(said) > 12:
         fail("a flood of messages on standard error: %d lines" % len(said))
+    # OpenAL says (EE) as it loses the server; at the end the layer closes the
+    # reopened device, and OpenAL finds none left open.
+    if BACK in said and any("(EE)" in line for line in said[said.index(BACK):]):
+        fail("an error line after the device came back: %r" % said)
 
 
 if __name__ == "__main__":

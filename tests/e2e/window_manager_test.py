@@ -141,9 +141,8 @@ def main(program_path, data_dir, bitmap_path):
         said = [line for line in program.lines() if not line.startswith(("Data len: ", "Sound buffer creation"))]
         if said[:-3] != ["Game paused"]:
             fail("the log: %r" % said)
-        errors = [line for line in program.err if "alc_cleanup" not in line]
-        if errors:
-            fail("standard error: %r" % errors)
+        if program.err:
+            fail("standard error: %r" % program.err)
 
 
 if __name__ == "__main__":
