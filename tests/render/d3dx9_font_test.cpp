@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 
 #include "app/app.h"
 #include "render/render.h"
@@ -97,8 +96,16 @@ void TextThenDie() {
 // and the frame after is the frame before. First in the suite, so that its
 // frame before is drawn before any text.
 TEST_F(FontTest, TheGameDrawsOnAsBeforeTheText) {
-    srand(3);
     Game game(0, 7, 2);
+    // The constructor seeds rand() from the clock, and dice on the middle
+    // cells would hide the overlay's sunk die: dice round the edge only.
+    for (int x = 0; x < game.boardSize; ++x) {
+        for (int y = 0; y < game.boardSize; ++y) {
+            const bool edge = x == 0 || y == 0 || x == game.boardSize - 1 || y == game.boardSize - 1;
+            game.board[x][y] =
+                edge ? Cell{OCCUPIED, (x + y) % 24, false, 0.0f, 0} : Cell{FREE, 0, false, 0.0f, 0};
+        }
+    }
     g_pGame = &game;
     g_fAspect = static_cast<float>(kWidth) / kHeight;
     const auto frame = [](void (*overlay)(), bool text) {
