@@ -1,5 +1,7 @@
 #include "platform/d3d9_bench.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstring>
 

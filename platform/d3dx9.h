@@ -8,7 +8,8 @@
 //   D3DXCreateTextureFromResourceA for bitmap resources of the executable.
 // Leaves out: quaternions (D3DXMatrixTransformation takes no rotations), the
 //   other vector and matrix helpers, vector arithmetic operators, fonts,
-//   meshes, effects, other texture loaders and formats.
+//   meshes, effects, other texture loaders and formats, bitmaps other than
+//   uncompressed 24- and 32-bit ones.
 // Differs: D3DXVec3Normalize of the zero vector gives the zero vector, never
 //   NaN; the texture keeps the bitmap's size (no rounding up to a power of two)
 //   and has the top mip level only, which is all the point sampler reads;
