@@ -11,7 +11,9 @@
 //   64-bit); Unlock hands the samples to the mixer and fails with
 //   DSERR_INVALIDCALL while a copy of the buffer plays; a partial last sample
 //   frame is not played; a buffer is lost only when the device disconnects;
-//   every failure sets the last-error code to its HRESULT.
+//   every failure sets the last-error code to its HRESULT. In the browser
+//   (emscripten's OpenAL over Web Audio) Play drops the sound, returning S_OK,
+//   until a key press has let the page's audio start.
 #pragma once
 
 #include "platform/win32.h"

@@ -270,12 +270,6 @@ BOOL PeekMessageA(MSG* lpMsg, [[maybe_unused]] HWND hWnd, [[maybe_unused]] UINT 
     return TRUE;
 }
 
-// Key messages are not turned into character messages: the game reads keys only.
-BOOL TranslateMessage(const MSG* lpMsg) {
-    const UINT m = lpMsg->message;
-    return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
-}
-
 LRESULT DispatchMessageA(const MSG* lpMsg) {
     const Window* window = LookUp(lpMsg->hwnd);
     if (!window) return 0;

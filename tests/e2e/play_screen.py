@@ -228,14 +228,16 @@ def classify(shot, camera, probe, boxes, colours):
     return min(colours, key=lambda key: sum((a - b) ** 2 for a, b in zip(seen, colours[key])))
 
 
-def check_screen(window, eye, game, sink_start, colours, what, seconds=3.0):
-    """Waits until a picture of the window shows every probe the way the rules
-    say (a frame or two may still show the move before); returns that picture."""
+def check_screen(take_picture, eye, game, sink_start, colours, what, seconds=3.0):
+    """Waits until a picture of the game shows every probe the way the rules
+    say (a frame or two may still show the move before); returns that picture.
+    take_picture() returns one with width, height and pixel(x, y), and the
+    time.monotonic() it shows in taken, where it knows better than now."""
     deadline = time.monotonic() + seconds
     while True:
-        shot = capture(window)
+        shot = take_picture()
         camera = Camera(eye, shot.width, shot.height)
-        probes, boxes = scene(game, sink_start, time.monotonic())
+        probes, boxes = scene(game, sink_start, getattr(shot, "taken", None) or time.monotonic())
         wrong, seen = [], 0
         for probe in probes:
             found = classify(shot, camera, probe, boxes, colours)

@@ -57,9 +57,11 @@ def rule_lines(lines):
     return body
 
 
-def play(program, env, window, plan, game, colours):
-    """Plays the plan, checking the log after every move and the picture after
-    player 1's Up and every scoring roll. Returns when each sinking die started."""
+def play(plan, game, press, console, check_picture):
+    """Plays the plan: press(key name) holds a key, console is the program's
+    (lines() and wait_lines()), check_picture(sink_start, what) looks at the
+    picture after player 1's Up and every scoring roll. Checks the log after
+    every move; returns when each sinking die started."""
     groups, sink_start = {}, {}
     for number, step in enumerate(plan):
         player, kind, direction = step
@@ -69,25 +71,30 @@ def play(program, env, window, plan, game, colours):
         lines = len(game.log)
         if not model.play_step(game, groups, player, kind, direction):
             fail("the plan does not play: %s" % (step,))
-        hold(env, KEYS[player][direction], PRESS)
+        press(KEYS[player][direction])
         if len(game.log) > lines:
             # Rolls and pushes print when they land.
-            program.wait_lines("the lines of %s" % (step,), lambda out: len(rule_lines(out)) >= len(game.log), 10)
+            console.wait_lines("the lines of %s" % (step,), lambda out: len(rule_lines(out)) >= len(game.log), 10)
             now = time.monotonic()
             for cell, (state, _) in game.board.items():
                 if state == SINKING and cell not in sink_start:
                     sink_start[cell] = now
         else:
             time.sleep(WALK_WAIT)
-        if rule_lines(program.lines()) != game.log:
-            fail("after %s the log is %r, expected %r" % (step, rule_lines(program.lines()), game.log))
+        if rule_lines(console.lines()) != game.log:
+            fail("after %s the log is %r, expected %r" % (step, rule_lines(console.lines()), game.log))
         if number == 0:
             # Player 1 (index 0) has held Up: the board changed the way the log says.
-            check_screen(window, START_EYE, game, sink_start, colours, "after player 1 held Up")
+            check_picture(sink_start, "after player 1 held Up")
         elif kind == "roll":
-            check_screen(window, START_EYE, game, sink_start, colours,
-                         "after the scoring roll of player index %d" % player)
+            check_picture(sink_start, "after the scoring roll of player index %d" % player)
     return sink_start
+
+
+def play_native(program, env, picture, plan, game, colours):
+    """The plan through xdotool, each picture checked in the window."""
+    return play(plan, game, lambda name: hold(env, name, PRESS), program,
+                lambda sink_start, what: check_screen(picture, START_EYE, game, sink_start, colours, what))
 
 
 def main(program_path, data_dir, bitmap_path, out_dir):
@@ -110,17 +117,20 @@ def main(program_path, data_dir, bitmap_path, out_dir):
         connection = xdisplay.Display(display_name)
         window = connection.create_resource_object("window", window_id)
 
+        def picture():
+            return capture(window)
+
         def first_frame():
             try:
-                return capture(window).pixel(2, 2) == BLUE
+                return picture().pixel(2, 2) == BLUE
             except Xlib.error.BadMatch:
                 return False  # not shown yet
 
         wait_for("the first frame", first_frame, 30)
         game = model.Game(board)
-        check_screen(window, START_EYE, game, {}, colours, "at start (is time() faked?)")
-        sink_start = play(program, env, window, plan, game, colours)
-        before = check_screen(window, START_EYE, game, sink_start, colours, "after the last push")
+        check_screen(picture, START_EYE, game, {}, colours, "at start (is time() faked?)")
+        sink_start = play_native(program, env, picture, plan, game, colours)
+        before = check_screen(picture, START_EYE, game, sink_start, colours, "after the last push")
 
         for key_name, _, _, steps in CAMERA_KEYS:
             key(env, "keydown", key_name)
@@ -128,13 +138,14 @@ def main(program_path, data_dir, bitmap_path, out_dir):
             program.wait_lines("camera lines", lambda out: sum(line.startswith(CAMERA) for line in out) >= moved, 10)
             key(env, "keyup", key_name)
         eye = camera_end(wait_camera_still(program), CAMERA_KEYS)
-        shot = check_screen(window, eye, game, sink_start, colours, "after the camera moved to %.1f,%.1f,%.1f" % eye)
+        shot = check_screen(picture, eye, game, sink_start, colours,
+                            "after the camera moved to %.1f,%.1f,%.1f" % eye)
         if shot.differing_fraction(before) < 0.2:
             fail("the picture hardly changed when the camera moved")
-        picture = os.path.join(out_dir, "play_screenshot.png")
-        shot.save_png(picture)
+        saved = os.path.join(out_dir, "play_screenshot.png")
+        shot.save_png(saved)
         if os.environ.get("ROLVO_SCREENSHOT_OUT"):
-            shutil.copyfile(picture, os.environ["ROLVO_SCREENSHOT_OUT"])
+            shutil.copyfile(saved, os.environ["ROLVO_SCREENSHOT_OUT"])
         connection.close()
 
         frames = close_and_finish(program, display_name, window_id)
