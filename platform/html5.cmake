@@ -13,10 +13,10 @@ target_sources(platform PRIVATE
   html5/c_rand.cpp
 )
 # What a program built on the layer needs from emscripten. Asyncify lets the
-# game's own loop hand the page back to the browser once a frame; the page
-# writes the sound files into the program's working directory before it starts
-# (FS), and the window module keeps the canvas's stack of saved calls large
-# enough for a message box raised deep in the start-up.
+# game's own loop hand the page back to the browser once a frame, with room to
+# save the calls under a message box that waits deep in the start-up; the page
+# writes the sound files into the program's working directory (FS) before the
+# program starts.
 target_link_options(platform INTERFACE
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536

@@ -59,7 +59,7 @@ def rule_lines(lines):
 
 def play(plan, game, press, console, check_picture):
     """Plays the plan: press(key name) holds a key, console is the program's
-    (lines() and wait_lines()), check_picture(sink_start, what) looks at the
+    (lines(), wait_lines() and last_line_time()), check_picture(sink_start, what) looks at the
     picture after player 1's Up and every scoring roll. Checks the log after
     every move; returns when each sinking die started."""
     groups, sink_start = {}, {}
@@ -75,7 +75,8 @@ def play(plan, game, press, console, check_picture):
         if len(game.log) > lines:
             # Rolls and pushes print when they land.
             console.wait_lines("the lines of %s" % (step,), lambda out: len(rule_lines(out)) >= len(game.log), 10)
-            now = time.monotonic()
+            # The dice began to sink when the roll or push printed its lines.
+            now = console.last_line_time()
             for cell, (state, _) in game.board.items():
                 if state == SINKING and cell not in sink_start:
                     sink_start[cell] = now

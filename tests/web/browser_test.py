@@ -76,10 +76,18 @@ def _shown(window):
 
 
 class PageConsole:
-    """The page's console panel, as the play script reads a console."""
+    """The page's console panel, as the play script reads a console. Each line
+    gets the time it was shown, as the page's clock has it."""
 
-    def __init__(self, browser):
-        self.browser = browser
+    def __init__(self, browser, clock):
+        self.browser, self.clock = browser, clock
+        browser.evaluate("new MutationObserver(changes => changes.forEach(change => change.addedNodes.forEach("
+                         "line => line.dataset.shown = performance.now()))).observe("
+                         "document.getElementById('console'), {childList: true}), 0")
+
+    def last_line_time(self):
+        return self.clock.monotonic(self.browser.evaluate(
+            "Number(Array.from(document.querySelectorAll('#console .out')).pop().dataset.shown)"))
 
     def lines(self, kind="out"):
         return self.browser.evaluate(
@@ -190,7 +198,8 @@ def play_in_page(browser, folder, address, second, board, plan, native_lines, na
     print("first frame %.1f s after navigating" % (time.monotonic() - started))
     if browser.evaluate("document.activeElement && document.activeElement.id") != "canvas":
         fail("the canvas does not have the focus")
-    console = PageConsole(browser)
+    clock = PageClock(browser)
+    console = PageConsole(browser, clock)
     if [line for line in console.lines() if line.startswith(START_LINES)] != native_lines:
         fail("the page's start lines %r differ from the native %r" % (console.lines(), native_lines))
     # Escape is no key press the browser lets start the audio with; the
@@ -200,7 +209,6 @@ def play_in_page(browser, folder, address, second, board, plan, native_lines, na
     if audio_states(browser) != ["suspended"]:
         fail("audio before any key but Escape: %r" % audio_states(browser))
 
-    clock = PageClock(browser)
     canvas = frame_picture(browser, clock)
     share = matching_share(canvas, native_shot)
     print("canvas against the native window: %.2f%% of pixels within %d" % (100 * share, TOLERANCE))
@@ -223,6 +231,11 @@ def play_in_page(browser, folder, address, second, board, plan, native_lines, na
         fail("the page is too short to tell whether keys scroll it")
     if browser.evaluate("scrollY") != 0:
         fail("the game's keys scrolled the page")
+    for element, focused in (("#console", "body"), ("#canvas", "canvas")):
+        browser.click(element)
+        if browser.evaluate("document.activeElement.id || document.activeElement.localName") != focused:
+            fail("after a click on %s the focus is on %s" % (element, browser.evaluate(
+                "document.activeElement.outerHTML.slice(0, 60)")))
     if page_weight(browser, folder, address) > WEIGHT_LIMIT:
         fail("the page weighs more than %d bytes" % WEIGHT_LIMIT)
 
@@ -235,7 +248,7 @@ def sounds_dropped_while_silent(browser, address, second):
     browser.navigate(address)
     browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
         "document.getElementById('canvas').style.visibility === 'visible'"), 60)
-    console = PageConsole(browser)
+    console = PageConsole(browser, PageClock(browser))
     browser.evaluate(
         "new Promise(done => { const canvas = document.getElementById('canvas');"
         " const send = kind => canvas.dispatchEvent(new KeyboardEvent(kind, {key: 'ArrowUp', code: 'ArrowUp',"
@@ -263,7 +276,7 @@ def wait_box(browser, text):
 
 def fail_in_page(browser, address, second):
     sounds_dropped_while_silent(browser, address, second)
-    console = PageConsole(browser)
+    console = PageConsole(browser, PageClock(browser))
     browser.navigate(address + "?level=9")
     browser.wait_for("the refusal of ?level=9", lambda: console.lines("err")[:1] == [
         "rolvo: --level takes 1, 2 or 3"], 60)
@@ -308,4 +321,4 @@ def main(folder, program_path, data_dir, bitmap_path, out_dir):
 
 
 if __name__ == "__main__":
-    run_test(main, "browser test", 300)
+    run_test(main, "browser test", 420)

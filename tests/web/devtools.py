@@ -160,10 +160,12 @@ class Browser:
             params["text"] = text
         self.call("Input.dispatchKeyEvent", **params)
 
-    def hold(self, name, seconds):
-        self.key("keyDown", name)
-        time.sleep(seconds)
-        self.key("keyUp", name)
+    def click(self, selector):
+        """A click of the mouse in the middle of the element."""
+        x, y = self.evaluate("(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+                             " return [r.x + r.width / 2, r.y + r.height / 2]; })()" % json.dumps(selector))
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
     def screenshot(self, clip):
         """The page's picture in the rectangle (x, y, width, height) of CSS pixels, as an Image."""
