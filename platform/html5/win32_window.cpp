@@ -29,6 +29,11 @@ EM_JS(void, ShowCanvas, (const char* selector), {
 
 namespace {
 
+// The function keys the browser keeps: reload, full screen, its tools.
+constexpr WPARAM VK_F5 = 0x74;
+constexpr WPARAM VK_F11 = 0x7A;
+constexpr WPARAM VK_F12 = 0x7B;
+
 struct Window {
     HWND handle = nullptr;  // null while the canvas is no window
     WNDPROC proc = nullptr;
@@ -77,12 +82,12 @@ bool FitDrawingBuffer() {
     return true;
 }
 
-// Keys the browser keeps for itself: its shortcuts with Ctrl or Meta, reload,
-// full screen, its tools, and Tab to leave the canvas. Every other key stays
-// with the game, so arrows and space do not scroll the page.
+// Keys the browser keeps for itself: its shortcuts with Ctrl or Meta, its
+// function keys, and Tab to leave the canvas. Every other key stays with the
+// game, so arrows and space do not scroll the page.
 bool BrowserKey(const EmscriptenKeyboardEvent& event, WPARAM vk) {
-    return event.ctrlKey || event.metaKey || vk == 0 || vk == VK_TAB || vk == VK_F1 + 4 || vk == VK_F1 + 10 ||
-           vk == VK_F1 + 11;
+    return event.ctrlKey || event.metaKey || vk == 0 || vk == VK_TAB || vk == VK_F5 || vk == VK_F11 ||
+           vk == VK_F12;
 }
 
 EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
@@ -123,14 +128,6 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
     return EM_FALSE;
 }
 
-}  // namespace
-
-bool IsCanvasWindow(HWND hWnd) {
-    return hWnd && hWnd == state.canvas.handle;
-}
-
-namespace {
-
 // False, with the last-error code Windows sets, for a handle that is no window.
 bool KnownWindow(HWND hWnd) {
     if (IsCanvasWindow(hWnd)) return true;
@@ -139,6 +136,10 @@ bool KnownWindow(HWND hWnd) {
 }
 
 }  // namespace
+
+bool IsCanvasWindow(HWND hWnd) {
+    return hWnd && hWnd == state.canvas.handle;
+}
 
 void WaitForNextFrame() {
     WaitForAnimationFrame();
