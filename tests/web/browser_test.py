@@ -229,6 +229,9 @@ def play_in_page(browser, folder, address, second, board, plan, native_lines, na
         fail("audio after the keys: %r" % audio_states(browser))
     if browser.evaluate("document.documentElement.scrollHeight <= innerHeight"):
         fail("the page is too short to tell whether keys scroll it")
+    for name in ("space", "Down"):
+        browser.key("keyDown", name)
+        browser.key("keyUp", name)
     if browser.evaluate("scrollY") != 0:
         fail("the game's keys scrolled the page")
     for element, focused in (("#console", "body"), ("#canvas", "canvas")):
