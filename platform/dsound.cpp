@@ -3,6 +3,7 @@
 #include "al_dialect.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -30,9 +31,19 @@ bool AlFailed(const char* call) {
     return true;
 }
 
+struct Samples;
+
+// The OpenAL device and context behind a DirectSound object. When the device
+// goes away (the sound server stopped), the layer opens the default device
+// again, at most every kReopenInterval and only when the game asks for sound,
+// and gives every buffer its samples and voices back there, so the game's
+// buffer objects stay valid and simply sound again.
 struct Device {
     ALCdevice* device;
     ALCcontext* context;
+    std::vector<std::weak_ptr<Samples>> samples;  // every buffer's memory, for a reopened device
+    std::chrono::steady_clock::time_point lastReopen{};
+    bool reportedLost = false;
 
     // Each DirectSound object has its own context; OpenAL talks to the current one.
     void MakeCurrent() {
@@ -44,6 +55,26 @@ struct Device {
         alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
         return connected == ALC_FALSE;
     }
+
+    // Makes the context current; false while the device is lost and could not
+    // be opened again.
+    bool Ready() {
+        MakeCurrent();
+        if (!Lost()) return true;
+        if (!reportedLost) {
+            fprintf(stderr, "DirectSound: the sound device was lost\n");
+            reportedLost = true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastReopen < kReopenInterval) return false;
+        lastReopen = now;
+        return Reopen();
+    }
+
+private:
+    static constexpr std::chrono::seconds kReopenInterval{2};
+
+    bool Reopen();
 };
 
 // The memory of a sound buffer and its OpenAL copy, shared with its duplicates.
@@ -55,7 +86,7 @@ struct Samples {
     ALenum format;
     ALsizei rate;
     ALuint buffer;
-    std::vector<ALuint> sources;
+    std::vector<ALuint> sources;  // one voice per buffer object, by its slot
 
     bool Contains(const void* start, DWORD length) const {
         auto first = reinterpret_cast<uintptr_t>(bytes.get());
@@ -78,9 +109,59 @@ struct Samples {
     }
 };
 
+// Opens the default device with a context of its own; says why not on stderr
+// when asked to.
+bool OpenDefault(ALCdevice** device, ALCcontext** context, bool reportFailure) {
+    *device = alcOpenDevice(nullptr);
+    if (!*device) {
+        if (reportFailure)
+            fprintf(stderr, "alcOpenDevice: %s\n", alcGetString(nullptr, alcGetError(nullptr)));
+        return false;
+    }
+    *context = alcCreateContext(*device, nullptr);
+    if (!*context) {
+        if (reportFailure)
+            fprintf(stderr, "alcCreateContext: %s\n", alcGetString(*device, alcGetError(*device)));
+        alcCloseDevice(*device);
+        return false;
+    }
+    return true;
+}
+
+// The old device's objects are deleted while its context is still current;
+// closing it then leaves nothing behind.
+bool Device::Reopen() {
+    ALCdevice* newDevice = nullptr;
+    ALCcontext* newContext = nullptr;
+    // Failures are not repeated here: OpenAL says once a try why it cannot connect.
+    if (!OpenDefault(&newDevice, &newContext, false)) return false;
+    std::erase_if(samples, [](const std::weak_ptr<Samples>& weak) { return weak.expired(); });
+    for (const std::weak_ptr<Samples>& weak : samples) {
+        const std::shared_ptr<Samples> shared = weak.lock();
+        alDeleteSources(static_cast<ALsizei>(shared->sources.size()), shared->sources.data());
+        alDeleteBuffers(1, &shared->buffer);
+    }
+    alcMakeContextCurrent(newContext);
+    alcDestroyContext(context);
+    alcCloseDevice(device);
+    device = newDevice;
+    context = newContext;
+    bool restored = true;
+    for (const std::weak_ptr<Samples>& weak : samples) {
+        const std::shared_ptr<Samples> shared = weak.lock();
+        alGenBuffers(1, &shared->buffer);
+        alGenSources(static_cast<ALsizei>(shared->sources.size()), shared->sources.data());
+        restored = !AlFailed("alGenSources") && shared->Upload() && restored;
+    }
+    reportedLost = false;
+    fprintf(stderr, restored ? "DirectSound: the sound device is back\n"
+                             : "DirectSound: the sound device is back, some sounds are not\n");
+    return true;
+}
+
 class SoundBuffer final : public IDirectSoundBuffer {
 public:
-    SoundBuffer(std::shared_ptr<Samples> shared, ALuint voice) : samples(std::move(shared)), source(voice) {}
+    SoundBuffer(std::shared_ptr<Samples> shared, size_t voice) : samples(std::move(shared)), slot(voice) {}
 
     HRESULT GetStatus(DWORD* pdwStatus) override;
     HRESULT Lock(DWORD dwOffset, DWORD dwBytes, void** ppvAudioPtr1, DWORD* pdwAudioBytes1,
@@ -91,14 +172,17 @@ public:
     const std::shared_ptr<Samples>& Shared() const { return samples; }
 
 private:
+    // The voice moves to a new source when the device is reopened.
+    ALuint Source() const { return samples->sources[slot]; }
+
     bool Playing() const {
         ALint state = AL_STOPPED;
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        alGetSourcei(Source(), AL_SOURCE_STATE, &state);
         return state == AL_PLAYING;
     }
 
     std::shared_ptr<Samples> samples;
-    ALuint source;
+    size_t slot;
 };
 
 class DirectSound final : public IDirectSound8 {
@@ -134,7 +218,7 @@ HRESULT NewSoundBuffer(const std::shared_ptr<Samples>& samples, IDirectSoundBuff
     alGenSources(1, &source);
     if (AlFailed("alGenSources")) return Fail(DSERR_OUTOFMEMORY);
     samples->sources.push_back(source);
-    *out = new SoundBuffer(samples, source);
+    *out = new SoundBuffer(samples, samples->sources.size() - 1);
     return S_OK;
 }
 
@@ -142,8 +226,7 @@ HRESULT NewSoundBuffer(const std::shared_ptr<Samples>& samples, IDirectSoundBuff
 
 HRESULT SoundBuffer::GetStatus(DWORD* pdwStatus) {
     if (!pdwStatus) return Fail(DSERR_INVALIDPARAM);
-    samples->device->MakeCurrent();
-    if (samples->device->Lost())
+    if (!samples->device->Ready())
         *pdwStatus = DSBSTATUS_BUFFERLOST;
     else
         *pdwStatus = Playing() ? DSBSTATUS_PLAYING : 0;
@@ -160,8 +243,7 @@ HRESULT SoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, void** ppvAudioPtr1, DW
     DWORD first = std::min(dwBytes, samples->size - dwOffset);
     DWORD wrapped = dwBytes - first;
     if (wrapped && (!ppvAudioPtr2 || !pdwAudioBytes2)) return Fail(DSERR_INVALIDPARAM);
-    samples->device->MakeCurrent();
-    if (samples->device->Lost()) return Fail(DSERR_BUFFERLOST);
+    if (!samples->device->Ready()) return Fail(DSERR_BUFFERLOST);
 
     *ppvAudioPtr1 = samples->bytes.get() + dwOffset;
     *pdwAudioBytes1 = first;
@@ -172,16 +254,15 @@ HRESULT SoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, void** ppvAudioPtr1, DW
 
 HRESULT SoundBuffer::Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags) {
     if (dwReserved1 || dwPriority || dwFlags) return Fail(DSERR_INVALIDPARAM);
-    samples->device->MakeCurrent();
-    if (samples->device->Lost()) return Fail(DSERR_BUFFERLOST);
+    if (!samples->device->Ready()) return Fail(DSERR_BUFFERLOST);
     // A sound started while the output sleeps would play late, all at once
     // with the others of that time: it is dropped instead.
     if (!SoundOutputRunning(samples->device->context)) return S_OK;
     // DirectSound lets a playing buffer play on; alSourcePlay would restart it.
     if (Playing()) return S_OK;
     // Setting the buffer also rewinds a finished one-shot to its start.
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(samples->buffer));
-    alSourcePlay(source);
+    alSourcei(Source(), AL_BUFFER, static_cast<ALint>(samples->buffer));
+    alSourcePlay(Source());
     if (AlFailed("alSourcePlay")) return Fail(DSERR_GENERIC);
     return S_OK;
 }
@@ -190,8 +271,7 @@ HRESULT SoundBuffer::Unlock(void* pvAudioPtr1, DWORD dwAudioBytes1, void* pvAudi
     if (!pvAudioPtr1 || !samples->Contains(pvAudioPtr1, dwAudioBytes1) ||
         (pvAudioPtr2 && !samples->Contains(pvAudioPtr2, dwAudioBytes2)))
         return Fail(DSERR_INVALIDPARAM);
-    samples->device->MakeCurrent();
-    if (samples->device->Lost()) return Fail(DSERR_BUFFERLOST);
+    if (!samples->device->Ready()) return Fail(DSERR_BUFFERLOST);
     // OpenAL refuses new data for a buffer that a source still holds.
     if (samples->AnyPlaying()) return Fail(DSERR_INVALIDCALL);
     for (ALuint voice : samples->sources)
@@ -222,6 +302,7 @@ HRESULT DirectSound::CreateSoundBuffer(const DSBUFFERDESC* pcDSBufferDesc, IDire
     samples->rate = static_cast<ALsizei>(format.nSamplesPerSec);
 
     device.MakeCurrent();
+    device.samples.push_back(samples);
     alGenBuffers(1, &samples->buffer);
     if (AlFailed("alGenBuffers")) return Fail(DSERR_OUTOFMEMORY);
     // A new buffer plays the silence it holds until it is filled.
@@ -255,18 +336,10 @@ HRESULT DirectSoundCreate8(const GUID* lpcGuidDevice, IDirectSound8** ppDS8, IUn
     if (pUnkOuter) return Fail(DSERR_NOAGGREGATION);
     if (lpcGuidDevice) return Fail(DSERR_NODRIVER);
 
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device) {
-        fprintf(stderr, "alcOpenDevice: %s\n", alcGetString(nullptr, alcGetError(nullptr)));
-        return Fail(DSERR_NODRIVER);
-    }
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    if (!context) {
-        fprintf(stderr, "alcCreateContext: %s\n", alcGetString(device, alcGetError(device)));
-        alcCloseDevice(device);
-        return Fail(DSERR_NODRIVER);
-    }
-    auto* directSound = new DirectSound(Device{device, context});
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    if (!OpenDefault(&device, &context, true)) return Fail(DSERR_NODRIVER);
+    auto* directSound = new DirectSound(Device{device, context, {}, {}, false});
     alcMakeContextCurrent(context);
     *ppDS8 = directSound;
     return S_OK;

@@ -10,10 +10,13 @@
 //   dwFlags are hints only; DSBUFFERDESC::dwSize is this build's sizeof (40 on
 //   64-bit); Unlock hands the samples to the mixer and fails with
 //   DSERR_INVALIDCALL while a copy of the buffer plays; a partial last sample
-//   frame is not played; a buffer is lost only when the device disconnects;
-//   every failure sets the last-error code to its HRESULT. In the browser
-//   (emscripten's OpenAL over Web Audio) Play drops the sound, returning S_OK,
-//   until a key press has let the page's audio start.
+//   frame is not played; a buffer is lost only while the device is gone (the
+//   sound server stopped): the layer opens the default device again, at most
+//   every two seconds when a buffer is used, and gives every buffer its samples
+//   back there, so no Restore or refill is needed; every failure sets the
+//   last-error code to its HRESULT. In the browser (emscripten's OpenAL over
+//   Web Audio) Play drops the sound, returning S_OK, until a key press has let
+//   the page's audio start.
 #pragma once
 
 #include "platform/win32.h"

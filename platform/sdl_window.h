@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 // The SDL window behind a handle from CreateWindowExA; null for a handle that
 // is not, or no longer, a window. The window is created with SDL_WINDOW_OPENGL
 // and a double-buffered visual with a 16-bit depth buffer; the context is the
@@ -17,3 +19,19 @@ WPARAM VirtualKeyFromSdl(const SDL_Keysym& key);
 
 // True for SDL's video drivers that show nothing (offscreen, dummy).
 bool IsInvisibleVideoDriver(const char* name);
+
+// A key of the keyboard that a gamepad pressed or let go of.
+struct KeyChange {
+    WPARAM vk;
+    bool down;
+};
+
+// Opens SDL's game controllers; pads that are plugged in, then or later,
+// arrive as events.
+void StartGamepads();
+
+// Turns a game controller event into the keys it presses and lets go of: the
+// d-pad and the left stick of the first pad are the arrow keys, of the second
+// W A S D. A pad plugged in takes the first free seat; one pulled out lets go
+// of its keys.
+void TranslateGamepadEvent(const SDL_Event& event, std::vector<KeyChange>* changes);

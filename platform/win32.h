@@ -6,7 +6,10 @@
 //   GetDesktopWindow), the message queue (PeekMessageA, TranslateMessage,
 //   DispatchMessageA, DefWindowProcA, PostQuitMessage) with key, size and close
 //   messages, LoadCursorA for the arrow, MessageBoxA with an OK button,
-//   AllocConsole, timeGetTime, GetLastError/SetLastError, and the WinMain entry.
+//   AllocConsole, timeGetTime, GetLastError/SetLastError, and the WinMain entry;
+//   gamepads arrive as the keyboard's key messages (the first pad's d-pad and
+//   left stick are the arrow keys, the second's W A S D), as a game's own pad
+//   layer over XInput would post them.
 // Leaves out: GetMessage, SendMessage, PostMessage, DestroyWindow (only the
 //   close request destroys a window), child windows and menus, painting
 //   (WM_PAINT), WM_CREATE/WM_NCCREATE, WM_CHAR, mouse messages, message filters
@@ -16,7 +19,8 @@
 //   surface, whatever its style; class styles are accepted and ignored;
 //   WNDCLASSEX::cbSize is sizeof(WNDCLASSEX) of this build (80 on 64-bit);
 //   CreateWindowExA sends WM_SIZE with the client size before it returns, and
-//   the outer size is met once the window is first shown and its frame is known;
+//   the outer size is met once the window manager has framed the shown window
+//   (the client shrinks by the frame, and a WM_SIZE follows);
 //   key messages carry the repeat count 1 and the flag bits 29 to 31 in lParam
 //   but no scan code or extended-key bit, and MSG::pt stays 0; SDL's close request arrives as
 //   WM_CLOSE, and Ctrl+C in the terminal ends the process at once, as in a

@@ -17,6 +17,7 @@ struct Window {
     ATOM classAtom;
     RECT frame;      // outer rectangle asked for, frame included
     bool shown;      // shown at least once
+    bool fitted;     // the client was sized to the window manager's frame
     bool minimized;  // as last reported by SDL
 };
 
@@ -64,9 +65,12 @@ bool StartVideo() {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    std::fprintf(stderr, "CreateWindowExA: %s\n", SDL_GetError());
-    return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "CreateWindowExA: %s\n", SDL_GetError());
+        return false;
+    }
+    StartGamepads();
+    return true;
 }
 
 RECT ClientRect(const Window& window) {
@@ -88,20 +92,36 @@ void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The frame's size is known only once the window manager has framed the
-// shown window; then the client shrinks so that the outer size is the one
-// asked for. Returns whether the client size changed.
-bool FitFrame(const Window& window) {
+// shown window, which it does after SDL_ShowWindow returns; the first window
+// events after that carry it. Then, once, the client shrinks so that the
+// outer size is the one asked for; SDL reports the new size as an event.
+// Without a window manager there is no frame and nothing to fit.
+void FitFrame(Window& window) {
+    if (!window.shown || window.fitted) return;
     int top = 0;
     int left = 0;
     int bottom = 0;
     int right = 0;
-    if (SDL_GetWindowBordersSize(window.sdl, &top, &left, &bottom, &right) != 0) return false;
-    if (top == 0 && left == 0 && bottom == 0 && right == 0) return false;
+    if (SDL_GetWindowBordersSize(window.sdl, &top, &left, &bottom, &right) != 0) return;
+    if (top == 0 && left == 0 && bottom == 0 && right == 0) return;
+    window.fitted = true;
     const RECT& frame = window.frame;
     SDL_SetWindowSize(window.sdl, std::max(1, frame.right - frame.left - left - right),
                       std::max(1, frame.bottom - frame.top - top - bottom));
     SDL_SetWindowPosition(window.sdl, frame.left + left, frame.top + top);
-    return true;
+}
+
+// A pad's keys go to the game's window, as the keyboard's do to the focused one.
+void TranslateGamepad(const SDL_Event& event) {
+    std::vector<KeyChange> changes;
+    TranslateGamepadEvent(event, &changes);
+    if (state.windows.empty()) return;
+    for (const KeyChange& change : changes) {
+        if (change.down)
+            Post(state.windows.front().handle, WM_KEYDOWN, change.vk, 1);
+        else
+            Post(state.windows.front().handle, WM_KEYUP, change.vk, 1 | 3u << 30);
+    }
 }
 
 void TranslateKey(const SDL_KeyboardEvent& event) {
@@ -125,6 +145,7 @@ void TranslateKey(const SDL_KeyboardEvent& event) {
 void TranslateWindowEvent(const SDL_WindowEvent& event) {
     Window* window = LookUpSdl(event.windowID);
     if (!window) return;
+    FitFrame(*window);
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE:
             Post(window->handle, WM_CLOSE, 0, 0);
@@ -156,6 +177,8 @@ void Translate(const SDL_Event& event) {
         TranslateKey(event.key);
     } else if (event.type == SDL_WINDOWEVENT) {
         TranslateWindowEvent(event.window);
+    } else if (event.type >= SDL_CONTROLLERAXISMOTION && event.type <= SDL_CONTROLLERDEVICEREMAPPED) {
+        TranslateGamepad(event);
     }
 }
 
@@ -219,7 +242,7 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int 
         return nullptr;
     }
     const HWND hWnd = ToHandle(++state.lastHandle);
-    state.windows.push_back({hWnd, sdl, proc, atom, {x, y, x + nWidth, y + nHeight}, false, false});
+    state.windows.push_back({hWnd, sdl, proc, atom, {x, y, x + nWidth, y + nHeight}, false, false, false});
     proc(hWnd, WM_SIZE, SIZE_RESTORED, SizeParam(state.windows.back()));
     return hWnd;
 }
@@ -232,10 +255,7 @@ BOOL ShowWindow(HWND hWnd, int) {
     }
     const bool wasVisible = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
     SDL_ShowWindow(window->sdl);
-    if (!window->shown) {
-        window->shown = true;
-        if (FitFrame(*window)) window->proc(hWnd, WM_SIZE, SIZE_RESTORED, SizeParam(*window));
-    }
+    window->shown = true;
     return wasVisible;
 }
 

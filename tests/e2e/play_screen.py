@@ -14,6 +14,7 @@ import struct
 import time
 import zlib
 
+import Xlib.error
 from Xlib import X
 
 import play_model as model
@@ -97,6 +98,19 @@ def capture(window):
     geometry = window.get_geometry()
     image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xffffffff)
     return Shot(geometry.width, geometry.height, image.data)
+
+
+def window_picture(window):
+    """What check_screen takes pictures with: the window's, or None while it
+    cannot be read (not shown yet, or still being placed)."""
+
+    def take():
+        try:
+            return capture(window)
+        except Xlib.error.BadMatch:
+            return None
+
+    return take
 
 
 def sub(a, b):
@@ -230,12 +244,19 @@ def classify(shot, camera, probe, boxes, colours):
 
 def check_screen(take_picture, eye, game, sink_start, colours, what, seconds=3.0):
     """Waits until a picture of the game shows every probe the way the rules
-    say (a frame or two may still show the move before); returns that picture.
+    say (a frame or two may still show the move before, and a window the
+    window manager is still placing cannot be read yet); returns that picture.
     take_picture() returns one with width, height and pixel(x, y), and the
-    time.monotonic() it shows in taken, where it knows better than now."""
+    time.monotonic() it shows in taken, where it knows better than now; or
+    None while there is nothing to read."""
     deadline = time.monotonic() + seconds
     while True:
         shot = take_picture()
+        if shot is None:
+            if time.monotonic() > deadline:
+                fail("%s: the window cannot be read" % what)
+            time.sleep(0.1)
+            continue
         camera = Camera(eye, shot.width, shot.height)
         probes, boxes = scene(game, sink_start, getattr(shot, "taken", None) or time.monotonic())
         wrong, seen = [], 0

@@ -10,9 +10,13 @@ and after the camera moved, the window must show every die, player and bare
 cell the way the rules say, and the console must carry exactly the rule lines
 they predict, scores included. The last picture is saved.
 
-Usage: play_test.py PROGRAM DATA_DIR DICE_BITMAP OUT_DIR
+On a desktop with a sound server (see x_session), the server's output is
+recorded too: every slide and clunk the program starts must be heard, in
+order, within 200 ms of the frame that started it.
+
+Usage: play_test.py PROGRAM DATA_DIR DICE_BITMAP OUT_DIR [PLAY_TIMES_LIBRARY]
 The picture goes to OUT_DIR/play_screenshot.png and, when ROLVO_SCREENSHOT_OUT
-names a file, there too.
+names a file, there too. The library (play_times) is needed with a sound server.
 """
 
 import calendar
@@ -20,14 +24,14 @@ import os
 import shutil
 import time
 
-import Xlib.error
 from Xlib import display as xdisplay
 
 import play_model as model
 from play_model import SINKING, UP, DOWN, LEFT, RIGHT
-from play_screen import BLUE, capture, check_screen, face_colours
-from x_session import (CAMERA, camera_end, close_and_finish, fail, find_window, hold, key, run_test, session,
-                       wait_camera_still, wait_for)
+from play_screen import BLUE, check_screen, face_colours, window_picture
+from sound_check import Recorder, check_onsets, load_templates, onsets, play_times_env, read_play_times, save_wave
+from x_session import (CAMERA, camera_end, close_and_finish, desktop_parts, fail, find_window, hold, key, run_test,
+                       session, wait_camera_still, wait_for)
 
 FIRST_SECOND = calendar.timegm((2026, 1, 1, 12, 0, 0))
 # Thirteen seconds at 60 frames a second, the most the program draws; the
@@ -35,9 +39,10 @@ FIRST_SECOND = calendar.timegm((2026, 1, 1, 12, 0, 0))
 RISE_FREE_UPDATES = 780
 KEYS = [{UP: "Up", DOWN: "Down", LEFT: "Left", RIGHT: "Right"}, {UP: "w", DOWN: "s", LEFT: "a", RIGHT: "d"}]
 DIRECTIONS = {UP: "up", DOWN: "down", LEFT: "left", RIGHT: "right"}
-# Long enough for a frame to see the key, short enough that the player is not
-# ready again while it is held: one press, one move.
-PRESS = 0.15
+# Long enough for a frame to see the key (a frame of the sanitized build on a
+# busy machine takes well over a tenth of a second), short enough that the
+# player is not ready again while it is held: one press, one move.
+PRESS = 0.2
 # A walk prints nothing: its player is ready again after 300 ms and a frame.
 WALK_WAIT = 0.6
 # A die half sunk (after 5 s) lets its player step down.
@@ -59,9 +64,9 @@ def rule_lines(lines):
 
 def play(plan, game, press, console, check_picture):
     """Plays the plan: press(key name) holds a key, console is the program's
-    (lines(), wait_lines() and last_line_time()), check_picture(sink_start, what) looks at the
-    picture after player 1's Up and every scoring roll. Checks the log after
-    every move; returns when each sinking die started."""
+    (lines(), wait_lines() and last_line_time()), check_picture(sink_start,
+    what) looks at the picture after player 1's Up and every scoring roll.
+    Checks the log after every move; returns when each sinking die started."""
     groups, sink_start = {}, {}
     for number, step in enumerate(plan):
         player, kind, direction = step
@@ -93,12 +98,41 @@ def play(plan, game, press, console, check_picture):
 
 
 def play_native(program, env, picture, plan, game, colours):
-    """The plan through xdotool, each picture checked in the window."""
+    """The plan through the X server's keys, each picture checked in the window."""
     return play(plan, game, lambda name: hold(env, name, PRESS), program,
                 lambda sink_start, what: check_screen(picture, START_EYE, game, sink_start, colours, what))
 
 
-def main(program_path, data_dir, bitmap_path, out_dir):
+def rolls_and_pushes(board, plan):
+    """How many steps of the plan roll a die and how many push one; a step
+    that prepares the way rolls unless a die stands ahead to walk onto."""
+    game, groups = model.Game(board), {}
+    rolls = pushes = 0
+    for player, kind, direction in plan:
+        ahead = model.step(game.players[player], direction)
+        if kind == "roll" or (kind == "pre" and not (model.on_board(*ahead) and game.state(ahead) == model.OCCUPIED)):
+            rolls += 1
+        pushes += kind == "push"
+        model.play_step(game, groups, player, kind, direction)
+    return rolls, pushes
+
+
+def check_sounds(recording, times_path, data_dir, out_dir, board, plan):
+    """Every effect the game started was heard in time, a slide for each push
+    and a clunk for each roll."""
+    templates = load_templates(data_dir)
+    save_wave(os.path.join(out_dir, "play_sound.wav"), recording.samples)
+    played = read_play_times(times_path, templates)
+    names = [name for _, name in played]
+    rolls, pushes = rolls_and_pushes(board, plan)
+    if names.count("slide") != pushes or names.count("clunk") != rolls or len(names) != pushes + rolls:
+        fail("effects played: %r, for %d pushes and %d rolls" % (names, pushes, rolls))
+    print("times from the start of the recording:")
+    check_onsets(onsets(recording, templates), [(name, at, True) for at, name in played], recording.start,
+                 recording.holes)
+
+
+def main(program_path, data_dir, bitmap_path, out_dir, play_times_library=None):
     started = time.monotonic()
     second, board, plan = model.find_game(FIRST_SECOND, RISE_FREE_UPDATES)
     first_rise = model.updates_before_first_rise(second, 100000)
@@ -112,20 +146,28 @@ def main(program_path, data_dir, bitmap_path, out_dir):
     command = ["faketime", "-m", "-f", "@" + stamp, os.path.abspath(program_path)]
     # faketime comes before the sanitizer's runtime in the list of libraries.
     sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-    with session(command, data_dir, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=sanitizer) as (
-            program, env, display_name):
+    env_extra = dict(TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=sanitizer)
+    heard = "pulse" in desktop_parts()
+    times_path = os.path.join(out_dir, "play_times.txt")
+    if heard:
+        if not play_times_library:
+            fail("a sound server needs the play_times library")
+        if os.path.exists(times_path):
+            os.remove(times_path)
+        env_extra.update(play_times_env(play_times_library, times_path))
+    with session(command, data_dir, **env_extra) as (program, env, display_name):
+        recorder = Recorder(program.sound_server) if heard else None
+        if recorder:
+            recorder.wait_ready()
         window_id = find_window(program, env)
         connection = xdisplay.Display(display_name)
         window = connection.create_resource_object("window", window_id)
 
-        def picture():
-            return capture(window)
+        picture = window_picture(window)
 
         def first_frame():
-            try:
-                return picture().pixel(2, 2) == BLUE
-            except Xlib.error.BadMatch:
-                return False  # not shown yet
+            shot = picture()
+            return shot is not None and shot.pixel(2, 2) == BLUE
 
         wait_for("the first frame", first_frame, 30)
         game = model.Game(board)
@@ -148,6 +190,7 @@ def main(program_path, data_dir, bitmap_path, out_dir):
         if os.environ.get("ROLVO_SCREENSHOT_OUT"):
             shutil.copyfile(saved, os.environ["ROLVO_SCREENSHOT_OUT"])
         connection.close()
+        recording = recorder.stop() if recorder else None
 
         frames = close_and_finish(program, display_name, window_id)
         if rule_lines(program.out) != game.log:
@@ -156,6 +199,8 @@ def main(program_path, data_dir, bitmap_path, out_dir):
         # rand() draws one number a frame: up to here no die can have risen.
         print("%d frames (no die can rise before update %d); %.1f s in all" % (
             frames, first_rise + 1, time.monotonic() - started))
+    if recording:
+        check_sounds(recording, times_path, data_dir, out_dir, board, plan)
 
 
 if __name__ == "__main__":

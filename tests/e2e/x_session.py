@@ -2,7 +2,12 @@
 console, find its window, send keys and a close request like a player's, and
 end the program through its final report and the Enter it waits for.
 
-Xvfb and the program die with the test: Xvfb by the parent-death signal, the
+A session can also bring up a player's desktop: a window manager (openbox) in
+the same X server and a sound server (PulseAudio with a null sink whose
+monitor can be recorded), the program then playing through OpenAL's pulse
+backend. ROLVO_E2E_DESKTOP=openbox,pulse asks for either or both.
+
+Xvfb, openbox and PulseAudio die with the test by the parent-death signal, the
 program (and any wrapper it runs under) with its own process group.
 """
 
@@ -11,14 +16,18 @@ import ctypes
 import os
 import re
 import select
+import shutil
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
-from Xlib import X, display as xdisplay
+import Xlib.error
+from Xlib import X, XK, display as xdisplay
+from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
 CAMERA = "Camera moving to "
@@ -48,7 +57,9 @@ def _die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
-def start_xvfb():
+def start_xvfb(*options):
+    """Xvfb on a free display, with the given extra options; returns the
+    process and the display's name."""
     # Numbers well above the ones people pick by hand; -displayfd tells when the
     # server is ready, or EOF when that display is taken.
     first = 200 + os.getpid() % 500
@@ -60,7 +71,7 @@ def start_xvfb():
         # (an xdotool call), and a program connecting meanwhile finds no display.
         server = subprocess.Popen(
             ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset", *options],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=_die_with_parent)
         os.close(write_end)
@@ -80,6 +91,72 @@ def start_xvfb():
         server.kill()
         server.wait()
     fail("no free display for Xvfb")
+
+
+def start_window_manager(display_name):
+    """openbox in the display, once it has announced itself on the root window."""
+    manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=display_name),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+
+    def announced():
+        connection = xdisplay.Display(display_name)
+        try:
+            check = connection.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            return connection.screen().root.get_full_property(check, X.AnyPropertyType) is not None
+        finally:
+            connection.close()
+
+    wait_for("openbox", announced, 30)
+    return manager
+
+
+class SoundServer:
+    """PulseAudio as a player's desktop runs it, here as root in a runtime
+    folder of its own, with one null sink named "out". It can be stopped and
+    started again in the same folder, as when the server dies and comes back."""
+
+    SINK = "out"
+
+    def __init__(self):
+        self.runtime = tempfile.mkdtemp(prefix="rolvo-pulse-")
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
+        self.process = None
+        self.start()
+
+    def program_env(self):
+        """What the program needs to play through this server."""
+        return {"XDG_RUNTIME_DIR": self.runtime, "ALSOFT_DRIVERS": "pulse"}
+
+    def start(self):
+        self.process = subprocess.Popen(
+            ["pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n",
+             "--load=module-native-protocol-unix", "--load=module-null-sink sink_name=" + self.SINK],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+
+        def answers():
+            if self.process.poll() is not None:
+                fail("pulseaudio ended at start, status %d" % self.process.returncode)
+            return subprocess.run(["pactl", "info"], env=self.env, capture_output=True, timeout=10).returncode == 0
+
+        wait_for("pulseaudio", answers, 30)
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def close(self):
+        self.stop()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+def desktop_parts():
+    """The parts of a desktop ROLVO_E2E_DESKTOP asks for."""
+    parts = set(filter(None, os.environ.get("ROLVO_E2E_DESKTOP", "").split(",")))
+    unknown = parts - {"openbox", "pulse"}
+    if unknown:
+        fail("unknown desktop parts: %s" % ", ".join(sorted(unknown)))
+    return parts
 
 
 class Program:
@@ -140,25 +217,37 @@ def program_env(display_name, **extra):
 
 
 @contextlib.contextmanager
-def session(command, data_dir, **env_extra):
-    """Runs the command in its own Xvfb; yields the program, its environment
-    and the display's name. Both end with the block, whatever happens; a
-    failure gets the program's last output."""
+def session(command, data_dir, parts=None, **env_extra):
+    """Runs the command in its own Xvfb, with the desktop parts asked for
+    (default: those of ROLVO_E2E_DESKTOP); yields the program, its
+    environment and the display's name. The program's sound server, if any,
+    is program.sound_server. Everything ends with the block, whatever happens;
+    a failure gets the program's last output."""
+    parts = desktop_parts() if parts is None else set(parts)
     server, display_name = start_xvfb()
     program = None
-    try:
-        env = program_env(display_name, **env_extra)
-        program = Program(command, data_dir, env)
-        yield program, env, display_name
-    except AssertionError as error:
-        if program:
-            error.args = ("%s\n%s" % (error, program.describe()),)
-        raise
-    finally:
-        if program:
-            program.kill()
-        server.kill()
-        server.wait()
+    with contextlib.ExitStack() as cleanup:
+        cleanup.callback(server.wait)
+        cleanup.callback(server.kill)
+        try:
+            if "openbox" in parts:
+                manager = start_window_manager(display_name)
+                cleanup.callback(manager.wait)
+                cleanup.callback(manager.kill)
+            sound_server = None
+            if "pulse" in parts:
+                sound_server = SoundServer()
+                cleanup.callback(sound_server.close)
+                env_extra = dict(sound_server.program_env(), **env_extra)
+            env = program_env(display_name, **env_extra)
+            program = Program(command, data_dir, env)
+            program.sound_server = sound_server
+            cleanup.callback(program.kill)
+            yield program, env, display_name
+        except AssertionError as error:
+            if program:
+                error.args = ("%s\n%s" % (error, program.describe()),)
+            raise
 
 
 def run_test(main, name, deadline):
@@ -187,7 +276,39 @@ def find_window(program, env):
                                 capture_output=True, text=True, timeout=5)
         return search.stdout.split()[0] if search.stdout.strip() else None
 
-    return int(wait_for("the Rolvo2 window", found, 30))
+    window_id = int(wait_for("the Rolvo2 window", found, 30))
+    wait_for("the keyboard focus on the Rolvo2 window", lambda: has_focus(env["DISPLAY"], window_id), 30)
+    # Keys pressed before the first frame can be lost while SDL and a window
+    # manager are still setting the window up.
+    wait_for("the first frame", lambda: shows_first_frame(env["DISPLAY"], window_id), 30)
+    return window_id
+
+
+def shows_first_frame(display_name, window_id):
+    """Whether the window shows the game's clear colour in its corner."""
+    connection = xdisplay.Display(display_name)
+    try:
+        window = connection.create_resource_object("window", window_id)
+        data = window.get_image(2, 2, 1, 1, X.ZPixmap, 0xffffffff).data
+        return (data[2], data[1], data[0]) == (0, 0, 255)
+    except Xlib.error.BadMatch:
+        return False  # not viewable yet
+    finally:
+        connection.close()
+
+
+def has_focus(display_name, window_id):
+    """Whether keys go to the window: a window manager gives it the focus
+    once it has mapped it; without one, the focus follows the pointer, which
+    Xvfb leaves in the middle of the screen, over the window."""
+    connection = xdisplay.Display(display_name)
+    try:
+        focus = connection.get_input_focus().focus
+        if focus == X.PointerRoot:
+            return True
+        return focus != X.NONE and focus.id == window_id
+    finally:
+        connection.close()
 
 
 def key(env, action, name):
@@ -195,9 +316,19 @@ def key(env, action, name):
 
 
 def hold(env, name, seconds):
-    key(env, "keydown", name)
-    time.sleep(seconds)
-    key(env, "keyup", name)
+    """Holds a key for the given time, through the XTEST extension in this
+    process: a busy machine can take longer than a game's move to start an
+    xdotool process, and the key would be held that much longer."""
+    connection = xdisplay.Display(env["DISPLAY"])
+    try:
+        code = connection.keysym_to_keycode(XK.string_to_keysym(name))
+        xtest.fake_input(connection, X.KeyPress, code)
+        connection.sync()
+        time.sleep(seconds)
+        xtest.fake_input(connection, X.KeyRelease, code)
+        connection.sync()
+    finally:
+        connection.close()
 
 
 def wait_camera_still(program):

@@ -31,7 +31,7 @@ from devtools import KEYS, Browser, CannotStart, decode_png, serve  # noqa: E402
 import play_model as model  # noqa: E402
 from play_screen import BLUE, capture, check_screen, face_colours  # noqa: E402
 from play_test import FIRST_SECOND, RISE_FREE_UPDATES, START_EYE, START_LINES, play  # noqa: E402
-from x_session import fail, find_window, run_test, session, wait_for  # noqa: E402
+from x_session import fail, find_window, run_test, session  # noqa: E402
 from Xlib import display as xdisplay  # noqa: E402
 
 SKIPPED = 77
@@ -59,20 +59,12 @@ def native_start(program_path, data_dir, second):
     command = ["faketime", "-m", "-f", stamp, os.path.abspath(program_path)]
     with session(command, data_dir, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1", ALSOFT_DRIVERS="null") as (
             program, env, display_name):
+        # The window is found once it shows its first frame.
         connection = xdisplay.Display(display_name)
-        window = connection.create_resource_object("window", find_window(program, env))
-        shot = wait_for("the native first frame", lambda: _shown(window), 30)
+        shot = capture(connection.create_resource_object("window", find_window(program, env)))
         lines = [line for line in program.lines() if line.startswith(START_LINES)]
         connection.close()
     return lines, shot
-
-
-def _shown(window):
-    try:
-        shot = capture(window)
-    except Exception:  # not mapped yet
-        return None
-    return shot if shot.pixel(2, 2) == BLUE else None
 
 
 class PageConsole:

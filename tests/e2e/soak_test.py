@@ -1,0 +1,152 @@
+"""A whole-program soak: the real program on a desktop (openbox and
+PulseAudio in its own Xvfb), both players pressing random keys for the given
+number of seconds, with a pause or a new game now and then. Resident memory
+is read from /proc once a second; after the first minute its floor must grow
+by less than 1 MiB: the lowest reading of the last minute against the lowest
+of the minute after the first. A run too short for that (the minute in the
+test command) reports the memory without judging it. No line may report a
+failure, and the program must end through its report.
+
+Usage: soak_test.py PROGRAM DATA_DIR SECONDS [--sanitized]
+With --sanitized (an ASan build, whose quarantine holds freed memory on
+purpose) the memory is reported but not judged; a sanitizer report fails.
+"""
+
+import os
+import random
+import sys
+import time
+
+from Xlib import XK, display as xdisplay
+from Xlib.ext import xtest
+
+from x_session import close_and_finish, fail, find_window, run_test, session
+
+PLAYER_KEYS = ["Up", "Down", "Left", "Right", "w", "a", "s", "d"]
+CAMERA_KEYS = ["i", "k", "j", "l", "y", "h", "m", "n"]
+# Rare keys: pause and resume, a new game.
+SESSION_KEYS = ["p", "F2"]
+GROWTH_LIMIT_KIB = 1024
+# glibc raises its mmap threshold to the size of a large block once one is
+# freed, and then keeps the next such blocks in the heap after they are freed:
+# a buffer of about 1 MiB that a library holds for a few seconds at a time
+# stayed resident for many minutes. A fixed threshold gives freed blocks back
+# at once, so the readings show what is live and a leak stands out.
+MALLOC_TUNING = "glibc.malloc.mmap_threshold=131072"
+SETTLING = 60.0  # seconds before the memory is taken as settled
+FAILURE_WORDS = ("fail", "error", "sanitizer", "(ee)", "wrong")
+
+
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    fail("no VmRSS for process %d" % pid)
+
+
+class Keyboard:
+    """Key presses through the XTEST extension, as a keyboard makes them."""
+
+    def __init__(self, display_name):
+        self.connection = xdisplay.Display(display_name)
+        self.codes = {name: self.connection.keysym_to_keycode(XK.string_to_keysym(name))
+                      for name in PLAYER_KEYS + CAMERA_KEYS + SESSION_KEYS}
+        self.down = set()
+
+    def press(self, name):
+        xtest.fake_input(self.connection, 2, self.codes[name])  # KeyPress
+        self.down.add(name)
+        self.connection.sync()
+
+    def release(self, name):
+        xtest.fake_input(self.connection, 3, self.codes[name])  # KeyRelease
+        self.down.discard(name)
+        self.connection.sync()
+
+    def release_all(self):
+        for name in list(self.down):
+            self.release(name)
+
+    def close(self):
+        self.release_all()
+        self.connection.close()
+
+
+def soak(program, keyboard, seconds, rng):
+    """Presses keys until the time is up; returns the memory readings as
+    (seconds since start, KiB)."""
+    start = time.monotonic()
+    readings = []
+    next_reading = start
+    while time.monotonic() - start < seconds:
+        if program.process.poll() is not None:
+            fail("the program ended during the soak, status %d" % program.process.returncode)
+        now = time.monotonic()
+        if now >= next_reading:
+            readings.append((now - start, resident_kib(program.process.pid)))
+            next_reading += 1.0
+        roll = rng.random()
+        if roll < 0.005:
+            name = rng.choice(SESSION_KEYS)
+            keyboard.press(name)
+            keyboard.release(name)
+        elif roll < 0.1:
+            name = rng.choice(CAMERA_KEYS)
+            keyboard.press(name)
+            time.sleep(rng.uniform(0.01, 0.1))
+            keyboard.release(name)
+        else:
+            name = rng.choice(PLAYER_KEYS)
+            if name in keyboard.down:
+                keyboard.release(name)
+            else:
+                keyboard.press(name)
+        time.sleep(rng.uniform(0.01, 0.08))
+    keyboard.release_all()
+    readings.append((time.monotonic() - start, resident_kib(program.process.pid)))
+    return readings
+
+
+def main(program_path, data_dir, seconds, *flags):
+    seconds = float(seconds)
+    sanitized = "--sanitized" in flags
+    rng = random.Random(11)
+    tunables = ":".join(filter(None, [os.environ.get("GLIBC_TUNABLES"), MALLOC_TUNING]))
+    with session([os.path.abspath(program_path)], data_dir, parts={"openbox", "pulse"},
+                 GLIBC_TUNABLES=tunables) as (program, env, display_name):
+        window_id = find_window(program, env)
+        program.wait_lines("the sounds loaded", lambda lines: "Sound buffer creation worked! Woo!" in lines, 30)
+        keyboard = Keyboard(display_name)
+        try:
+            readings = soak(program, keyboard, seconds, rng)
+        finally:
+            keyboard.close()
+        # A paused game is fine to close; the report comes all the same.
+        close_and_finish(program, display_name, window_id)
+
+    # The floor of each stretch: the buffer that comes and goes moves single
+    # readings by about 1 MiB; a leak raises the floor.
+    stretch = min(SETTLING, seconds / 3)
+    first = [kib for at, kib in readings if stretch <= at < 2 * stretch]
+    last = [kib for at, kib in readings if at >= seconds - stretch]
+    settled, final = min(first), min(last)
+    judged = not sanitized and seconds >= 3 * SETTLING
+    print("resident memory: %d KiB at %.0f s, %d KiB at the end (%.0f s)" % (
+        next(kib for at, kib in readings if at >= stretch), stretch, readings[-1][1], readings[-1][0]))
+    print("lowest from %.0f s to %.0f s: %d KiB; lowest in the last %.0f s: %d KiB; growth %d KiB%s" % (
+        stretch, 2 * stretch, settled, stretch, final, final - settled, "" if judged else " (not judged)"))
+    changes = [(round(at), kib) for k, (at, kib) in enumerate(readings) if k == 0 or kib != readings[k - 1][1]]
+    print("readings where the memory changed (s, KiB): %s" % changes)
+    # OpenAL's note at exit that the game never closed its device is not a failure of the run.
+    bad = [line for line in program.out + program.err
+           if any(word in line.lower() for word in FAILURE_WORDS) and "alc_cleanup" not in line]
+    if bad:
+        fail("failure lines: %r" % bad[:10])
+    if judged and final - settled >= GROWTH_LIMIT_KIB:
+        fail("resident memory grew by %d KiB after %.0f s" % (final - settled, stretch))
+
+
+if __name__ == "__main__":
+    duration = float(sys.argv[3]) if len(sys.argv) > 3 else 60
+    run_test(main, "soak test", int(duration) + 240)

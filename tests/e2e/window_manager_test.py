@@ -1,0 +1,149 @@
+"""The game's window under a real window manager (openbox in the test's Xvfb).
+
+The window's outer size, frame included, must be the 800 by 600 at (100, 100)
+the game asks for, the client area what the frame leaves. Then the window
+manager resizes the window, maximises it, minimises and restores it: after
+each, the picture must show the board the way the rules say for the client
+size of the moment (so the projection's aspect and the back buffer followed
+it: nothing stretched, nothing cropped), and the log must show no failure.
+
+The program runs under faketime on a second whose first die rises late, and
+the game is paused (P) at once, so the board stays the one the test knows.
+
+Usage: window_manager_test.py PROGRAM DATA_DIR DICE_BITMAP
+"""
+
+import calendar
+import os
+import subprocess
+import time
+
+import Xlib.error
+from Xlib import X, display as xdisplay
+from Xlib.protocol import event as xevent
+
+import play_model as model
+from play_screen import BLUE, capture, check_screen, face_colours, window_picture
+from x_session import close_and_finish, fail, find_window, key, run_test, session, wait_for
+
+FIRST_SECOND = calendar.timegm((2026, 3, 1, 12, 0, 0))
+# Ten seconds at 60 frames a second: time enough to find the window and pause.
+RISE_FREE_UPDATES = 600
+EYE = (5.0, 5.0, -5.0)
+OUTER = (100, 100, 800, 600)
+
+
+def quiet_second():
+    for second in range(FIRST_SECOND, FIRST_SECOND + 100000):
+        if model.updates_before_first_rise(second, RISE_FREE_UPDATES) == RISE_FREE_UPDATES:
+            return second
+    fail("no second without an early rise")
+
+
+class Geometry:
+    """The client window as the X server and the window manager see it."""
+
+    def __init__(self, connection, window):
+        self.connection, self.window = connection, window
+
+    def client(self):
+        """x, y on the screen, width, height."""
+        size = self.window.get_geometry()
+        origin = self.window.translate_coords(self.connection.screen().root, 0, 0)
+        return -origin.x, -origin.y, size.width, size.height
+
+    def frame_extents(self):
+        """left, right, top, bottom, or None before the window manager framed the window."""
+        extents = self.window.get_full_property(self.connection.intern_atom("_NET_FRAME_EXTENTS"), X.AnyPropertyType)
+        return tuple(extents.value) if extents else None
+
+    def outer(self):
+        left, right, top, bottom = self.frame_extents()
+        x, y, width, height = self.client()
+        return x - left, y - top, width + left + right, height + top + bottom
+
+
+def maximise(connection, window):
+    """What a window manager's maximise button asks for (EWMH _NET_WM_STATE)."""
+    state = connection.intern_atom("_NET_WM_STATE")
+    both = [connection.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+            connection.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ")]
+    message = xevent.ClientMessage(window=window, client_type=state, data=(32, [1, both[0], both[1], 1, 0]))
+    connection.screen().root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    connection.sync()
+
+
+def main(program_path, data_dir, bitmap_path):
+    second = quiet_second()
+    stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second))
+    colours = face_colours(bitmap_path)
+    game = model.Game(model.draw_board(second))
+    command = ["faketime", "-m", "-f", "@" + stamp, os.path.abspath(program_path)]
+    sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    with session(command, data_dir, parts={"openbox"}, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1",
+                 ASAN_OPTIONS=sanitizer) as (program, env, display_name):
+        window_id = find_window(program, env)
+        connection = xdisplay.Display(display_name)
+        window = connection.create_resource_object("window", window_id)
+        geometry = Geometry(connection, window)
+
+        def first_frame():
+            try:
+                return capture(window).pixel(2, 2) == BLUE
+            except Xlib.error.BadMatch:
+                return False  # not shown yet
+
+        wait_for("the first frame", first_frame, 30)
+        key(env, "key", "p")
+        program.wait_lines("the pause", lambda lines: "Game paused" in lines, 10)
+
+        def fitted():
+            return geometry.frame_extents() and geometry.outer() == OUTER
+
+        wait_for("the outer size %r" % (OUTER,), fitted, 10)
+        client = geometry.client()
+        print("frame %r (left, right, top, bottom), client %r, outer %r" % (
+            geometry.frame_extents(), client, geometry.outer()))
+        left, right, top, bottom = geometry.frame_extents()
+        if client[2:] != (800 - left - right, 600 - top - bottom):
+            fail("the client area is %r" % (client,))
+        check_screen(window_picture(window), EYE, game, {}, colours, "framed, %dx%d" % client[2:])
+
+        def resized_to(size):
+            return lambda: geometry.client()[2:] == size
+
+        subprocess.run(["xdotool", "windowsize", str(window_id), "640", "400"], env=env, check=True, timeout=10)
+        wait_for("the resize", resized_to((640, 400)), 10)
+        check_screen(window_picture(window), EYE, game, {}, colours, "resized to 640x400")
+
+        maximise(connection, window)
+        screen = connection.screen()
+        wait_for("the maximised window", lambda: geometry.client()[2] > 1000, 10)
+        size = geometry.client()[2:]
+        if size[0] > screen.width_in_pixels or size[1] > screen.height_in_pixels:
+            fail("maximised beyond the screen: %r" % (size,))
+        check_screen(window_picture(window), EYE, game, {}, colours, "maximised, %dx%d" % size)
+
+        subprocess.run(["xdotool", "windowminimize", "--sync", str(window_id)], env=env, check=True, timeout=10)
+        wait_for("the minimised window", lambda: window.get_attributes().map_state != X.IsViewable, 10)
+        frames = len(program.lines())
+        time.sleep(0.5)  # frames go on while minimised
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(window_id)], env=env, check=True, timeout=10,
+                       capture_output=True)
+        wait_for("the restored window", lambda: window.get_attributes().map_state == X.IsViewable, 10)
+        check_screen(window_picture(window), EYE, game, {}, colours, "restored, %dx%d" % geometry.client()[2:])
+        if len(program.lines()) != frames:
+            fail("lines while minimised: %r" % program.lines()[frames:])
+        connection.close()
+
+        close_and_finish(program, display_name, window_id)
+        said = [line for line in program.lines() if not line.startswith(("Data len: ", "Sound buffer creation"))]
+        if said[:-3] != ["Game paused"]:
+            fail("the log: %r" % said)
+        errors = [line for line in program.err if "alc_cleanup" not in line]
+        if errors:
+            fail("standard error: %r" % errors)
+
+
+if __name__ == "__main__":
+    run_test(main, "window manager test", 200)
