@@ -124,12 +124,15 @@ def peaks(samples):
 
 
 def correlation(samples, at, template):
-    """How well the template's start matches the recording from sample at on,
-    -1 to 1, at the best shift within two milliseconds."""
-    best = -1.0
+    """How well the template's start matches the recording near sample at, -1
+    to 1, and where it matches best: from four milliseconds before at (a soft
+    attack stays below QUIET for a window or two) to two after. The shift goes
+    sample by sample: a noisy effect matches only itself, not itself a sample
+    off."""
+    best = (-1.0, at)
     part = template[:MATCH_SAMPLES]
     norm_t = sum(v * v for v in part) ** 0.5
-    for shift in range(-WINDOW, WINDOW + 1, 2):
+    for shift in range(-2 * WINDOW, WINDOW + 1):
         start = at + shift
         if start < 0 or start + len(part) > len(samples):
             continue
@@ -137,14 +140,14 @@ def correlation(samples, at, template):
         norm_p = sum(v * v for v in piece) ** 0.5
         if norm_p == 0:
             continue
-        best = max(best, sum(a * b for a, b in zip(piece, part)) / (norm_p * norm_t))
+        best = max(best, (sum(a * b for a, b in zip(piece, part)) / (norm_p * norm_t), start))
     return best
 
 
 def onsets(recording, templates):
     """Each onset in the recording as (time, effect name, match): a window
     several times louder than any 6 to 16 ms before it (an attack takes a few
-    windows), dated back to the first window of the attack above silence."""
+    windows), dated at the sample where the effect's start matches it best."""
     samples = recording.samples
     levels = peaks(samples)
     found = []
@@ -157,11 +160,11 @@ def onsets(recording, templates):
         first = i
         while first > max(0, i - 5) and levels[first - 1] > QUIET:
             first -= 1
-        at = first * WINDOW
-        scores = {name: correlation(samples, at, template) for name, template in templates.items()}
-        name = max(scores, key=scores.get)
-        if scores[name] >= MATCH_LEAST:
-            found.append((i, recording.time_of(at), name, scores[name]))
+        matches = {name: correlation(samples, first * WINDOW, template) for name, template in templates.items()}
+        name = max(matches, key=matches.get)
+        score, start = matches[name]
+        if score >= MATCH_LEAST:
+            found.append((i, recording.time_of(start), name, score))
     return [(t, name, score) for _, t, name, score in found]
 
 
