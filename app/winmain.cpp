@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "audio/audio.h"
+#include "hud/hud.h"
 #include "render/render.h"
 #include "session/session.h"
 
@@ -84,6 +85,8 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
     } else if (FAILED(InitGeometry())) {
         MessageBoxA(nullptr, "InitGeometry() failed ", kCaption, MB_OK);
     } else {
+        // Without its text the game still plays; the HUD says why.
+        if (g_options.hud) InitHud(hWnd);
         ShowWindow(hWnd, SW_SHOWDEFAULT);
         UpdateWindow(hWnd);
         frames = RunMessageLoop();

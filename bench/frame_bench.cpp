@@ -1,6 +1,7 @@
 // Render on the real device, offscreen, with Present's pacing off: every frame
 // ends with a wait for the GPU, since the software rasteriser works on after
-// the calls return and its work belongs to the frame.
+// the calls return and its work belongs to the frame. Render runs with and
+// without the HUD's text over it, in the same turns.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "bench/frame_cubes.h"
 #include "bench/heap_count.h"
 #include "bench/scene.h"
+#include "hud/hud.h"
 #include "platform/d3d9_bench.h"
 #include "platform/d3d9_ext.h"
 #include "render/render.h"
@@ -26,6 +28,7 @@ constexpr int kTimedFrames = 150;
 constexpr int kRepeats = 5;
 constexpr int kCountedFrames = 100;
 constexpr double kTargetRatio = 1.05;
+constexpr double kHudTargetRatio = 1.05;
 // A channel further apart than this counts as a different pixel: the two
 // pictures differ only where edges fall half a pixel apart.
 constexpr int kPixelTolerance = 32;
@@ -50,11 +53,12 @@ HWND CreateBenchWindow() {
 // The mean milliseconds of a frame of each kind. The kinds take turns frame
 // by frame, so that a change in the load of a shared machine falls on all of
 // them alike.
-std::array<double, 3> MeanMsInTurn(const std::array<const Frame*, 3>& kinds) {
+template <size_t N>
+std::array<double, N> MeanMsInTurn(const std::array<const Frame*, N>& kinds) {
     for (int i = 0; i < kWarmUpFrames; ++i)
         for (const Frame* frame : kinds)
             (*frame)();
-    std::array<Clock::duration, 3> total{};
+    std::array<Clock::duration, N> total{};
     for (int i = 0; i < kTimedFrames; ++i) {
         for (size_t k = 0; k < kinds.size(); ++k) {
             const size_t kind = (k + i) % kinds.size();
@@ -63,10 +67,29 @@ std::array<double, 3> MeanMsInTurn(const std::array<const Frame*, 3>& kinds) {
             total[kind] += Clock::now() - start;
         }
     }
-    std::array<double, 3> means{};
+    std::array<double, N> means{};
     for (size_t k = 0; k < kinds.size(); ++k)
         means[k] = Milliseconds(total[k]) / kTimedFrames;
     return means;
+}
+
+// The median, over many pairs of frames of the two kinds drawn back to back
+// (each kind first in turn), of the measured frame's time over the reference
+// one's: a shared machine whose load changes from moment to moment weighs on
+// both frames of a pair alike, and a spike spoils one pair, not the figure.
+double MedianRatioInPairs(const Frame& reference, const Frame& measured) {
+    std::vector<double> ratios;
+    for (int i = 0; i < kTimedFrames * kRepeats; ++i) {
+        Clock::duration took[2];
+        for (int k = 0; k < 2; ++k) {
+            const int kind = (k + i) % 2;
+            const Clock::time_point start = Clock::now();
+            (kind == 0 ? reference : measured)();
+            took[kind] = Clock::now() - start;
+        }
+        ratios.push_back(Milliseconds(took[1]) / Milliseconds(took[0]));
+    }
+    return Median(ratios);
 }
 
 struct HeapCalls {
@@ -111,10 +134,12 @@ double ShareOfDifferentPixels(const std::vector<D3DCOLOR>& a, const std::vector<
 
 bool RunFrameBenchmarks(std::vector<Row>* rows) {
     HWND hWnd = CreateBenchWindow();
-    if (!hWnd || FAILED(InitD3D(hWnd)) || FAILED(InitGeometry())) {
+    if (!hWnd || FAILED(InitD3D(hWnd)) || FAILED(InitGeometry()) || FAILED(InitHud(hWnd))) {
         std::fprintf(stderr, "no Direct3D device (SDL_VIDEODRIVER=%s)\n", std::getenv("SDL_VIDEODRIVER"));
         return false;
     }
+    void (*const hud)() = g_pfnDrawOverlay;
+    g_pfnDrawOverlay = nullptr;
     SetPresentPacing(g_pd3dDevice, false);
     RECT client{};
     GetClientRect(hWnd, &client);
@@ -122,6 +147,11 @@ bool RunFrameBenchmarks(std::vector<Row>* rows) {
 
     Game game(0, 7, 2);
     SetUpFrameScene(game);
+    // All the HUD can show at once: both scores, a chain's multiplier beside
+    // one, and the banner of a game that is over with the key under it.
+    game.players[0].score = 34;
+    game.players[1].score = 21;
+    game.board[4][2].chain = 1;
     g_pGame = &game;
     const FrameCubes recorded = RecordFrameCubes();
     const int cubes = static_cast<int>(recorded.cubes.size());
@@ -141,6 +171,14 @@ bool RunFrameBenchmarks(std::vector<Row>* rows) {
         Render();
         FinishGpuWork();
     };
+    const Frame renderWithHud = [&] {
+        g_pfnDrawOverlay = hud;
+        game.gameOver = true;
+        Render();
+        FinishGpuWork();
+        game.gameOver = false;
+        g_pfnDrawOverlay = nullptr;
+    };
 
     // The yardstick must show what Render shows, or the comparison means nothing.
     render();
@@ -155,16 +193,19 @@ bool RunFrameBenchmarks(std::vector<Row>* rows) {
         return false;
     }
 
-    std::vector<double> clearMs, plainMs, renderMs, ratios;
+    std::vector<double> clearMs, plainMs, renderMs, hudMs, ratios, hudRatios;
     for (int repeat = 0; repeat < kRepeats; ++repeat) {
-        const std::array<double, 3> ms = MeanMsInTurn({&clearOnly, &plainGl, &render});
+        const std::array<double, 4> ms = MeanMsInTurn<4>({&clearOnly, &plainGl, &render, &renderWithHud});
         clearMs.push_back(ms[0]);
         plainMs.push_back(ms[1]);
         renderMs.push_back(ms[2]);
+        hudMs.push_back(ms[3]);
         ratios.push_back(ms[2] / ms[1]);
+        hudRatios.push_back(ms[3] / ms[2]);
         std::printf(
-            "  repeat %d: clear+present %.3f ms, plain GL %.3f ms, Render %.3f ms, Render/plain GL %.3f\n",
-            repeat + 1, ms[0], ms[1], ms[2], ratios.back());
+            "  repeat %d: clear+present %.3f ms, plain GL %.3f ms, Render %.3f ms, with the HUD %.3f ms; "
+            "Render/plain GL %.3f, with the HUD/without %.3f\n",
+            repeat + 1, ms[0], ms[1], ms[2], ms[3], ratios.back(), hudRatios.back());
         std::fflush(stdout);
     }
     const double ratio = Median(ratios);
@@ -174,18 +215,40 @@ bool RunFrameBenchmarks(std::vector<Row>* rows) {
                      Format("plain GL %.3f; clear+present %.3f", Median(plainMs), Median(clearMs)),
                      Format("<= %.2fx plain GL (median ratio %.3fx)", kTargetRatio, ratio),
                      PassOrMiss(ratio <= kTargetRatio)});
+    const double hudRatio = MedianRatioInPairs(render, renderWithHud);
+    std::printf("Render with the HUD / without, median of %d pairs of frames: %.3f\n",
+                kTimedFrames * kRepeats, hudRatio);
+    rows->push_back({"Render with all the HUD's text (scores, x2, banner), ms a frame",
+                     Format("%.3f", Median(hudMs)), Format("Render without text %.3f", Median(renderMs)),
+                     Format("<= %.2fx without (median of pairs %.3fx; of repeats %.3fx)", kHudTargetRatio,
+                            hudRatio, Median(hudRatios)),
+                     PassOrMiss(hudRatio <= kHudTargetRatio)});
 
     const HeapCalls renderHeap = HeapCallsPerFrame(render);
+    const HeapCalls hudHeap = HeapCallsPerFrame(renderWithHud);
     const HeapCalls plainHeap = HeapCallsPerFrame(plainGl);
-    std::printf("Heap calls a frame: Render %.2f new, %.2f malloc; plain GL %.2f new, %.2f malloc\n",
-                renderHeap.news, renderHeap.mallocs, plainHeap.news, plainHeap.mallocs);
+    std::printf(
+        "Heap calls a frame: Render %.2f new, %.2f malloc; with the HUD %.2f new, %.2f malloc; "
+        "plain GL %.2f new, %.2f malloc\n",
+        renderHeap.news, renderHeap.mallocs, hudHeap.news, hudHeap.mallocs, plainHeap.news,
+        plainHeap.mallocs);
     rows->push_back({"operator new calls a Render frame", Format("%.2f", renderHeap.news),
                      Format("plain GL frame %.2f", plainHeap.news), "0", PassOrMiss(renderHeap.news == 0.0)});
+    rows->push_back({"operator new calls a Render frame with all the HUD's text",
+                     Format("%.2f", hudHeap.news), Format("Render without text %.2f", renderHeap.news), "0",
+                     PassOrMiss(hudHeap.news == 0.0)});
     if (renderHeap.mallocs >= 0.0) {
         rows->push_back({"malloc calls a Render frame (whole process, GL driver included)",
                          Format("%.2f", renderHeap.mallocs), Format("plain GL frame %.2f", plainHeap.mallocs),
                          "none of its own (within 0.5 of the plain GL frame)",
                          PassOrMiss(renderHeap.mallocs - plainHeap.mallocs < 0.5)});
+        // The program's own code takes nothing (operator new above, and no
+        // malloc of its own); the GL driver takes a few for each draw.
+        rows->push_back(
+            {"malloc calls a Render frame with all the HUD's text (the driver's, for 1 upload and "
+             "2 draws more)",
+             Format("%.2f", hudHeap.mallocs), Format("Render without text %.2f", renderHeap.mallocs), "-",
+             "-"});
     }
     g_pGame = nullptr;
     return true;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/d3d9_internal.h"
 #include "platform/d3dx9.h"
@@ -12,7 +13,7 @@ namespace {
 
 // No pixel-centre or depth-range fix-ups: the projection is made GL's once a
 // frame on the CPU, and the texel is simply tinted.
-const char* const kVertexShader = R"(#version 330 core
+const char* const kVertexShader = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 texCoord;
 uniform mat4 mvp;
@@ -23,7 +24,7 @@ void main() {
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+const char* const kFragmentShader = R"(
 in vec2 uv;
 uniform sampler2D dice;
 uniform vec4 tint;
@@ -36,24 +37,10 @@ void main() {
 constexpr GLsizei kStride = 5 * sizeof(float);
 
 GLuint Program() {
-    GLuint program = glCreateProgram();
-    for (auto [kind, source] :
-         {std::pair{GL_VERTEX_SHADER, kVertexShader}, {GL_FRAGMENT_SHADER, kFragmentShader}}) {
-        GLuint shader = glCreateShader(kind);
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[1024] = "";
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        std::fprintf(stderr, "plain GL program: %s\n", log);
-        glDeleteProgram(program);
-        return 0;
+    std::string log;
+    GLuint program = LinkProgram(kVertexShader, kFragmentShader, &log);
+    if (!program) {
+        std::fprintf(stderr, "plain GL program: %s\n", log.c_str());
     }
     return program;
 }

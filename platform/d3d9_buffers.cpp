@@ -94,28 +94,26 @@ HRESULT Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3
     return hr;
 }
 
-// Point sampling of the one level there is, wrapping: Direct3D's sampler
-// defaults, which the game never changes. The pixels' unused byte goes up as
-// an opaque alpha: OpenGL ES makes an RGB texture from RGB pixels only.
-HRESULT Device::CreateTexture(int textureWidth, int textureHeight, const BYTE* pixels,
-                              IDirect3DTexture9** ppTexture) {
-    if (textureWidth <= 0 || textureHeight <= 0 || !pixels || !ppTexture) {
+// Point sampling of the one level there is: Direct3D's sampler defaults,
+// which the game never changes.
+HRESULT Device::UploadTexture(int textureWidth, int textureHeight, const TexelFormat& format,
+                              const BYTE* texels, IDirect3DTexture9** ppTexture) {
+    if (textureWidth <= 0 || textureHeight <= 0 || !texels || !ppTexture) {
         return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
-    }
-    std::vector<BYTE> opaque(pixels, pixels + static_cast<size_t>(textureWidth) * textureHeight * 4);
-    for (size_t alpha = 3; alpha < opaque.size(); alpha += 4) {
-        opaque[alpha] = 0xff;
     }
     auto* created = new Texture;
     glGenTextures(1, &created->name);
     glBindTexture(GL_TEXTURE_2D, created->name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, format.wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, format.wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureWidth, textureHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 opaque.data());
+    // Rows are packed; GL's default alignment is 4 again afterwards.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, format.internalFormat, textureWidth, textureHeight, 0, format.format,
+                 GL_UNSIGNED_BYTE, texels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     HRESULT hr = UploadResult("a texture");
     glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);
     if (FAILED(hr)) {
@@ -125,6 +123,22 @@ HRESULT Device::CreateTexture(int textureWidth, int textureHeight, const BYTE* p
     }
     *ppTexture = created;
     return D3D_OK;
+}
+
+// Wrapping, as Direct3D's sampler does by default. The pixels' unused byte
+// goes up as an opaque alpha: OpenGL ES makes an RGB texture from RGB pixels
+// only.
+HRESULT Device::CreateTexture(int textureWidth, int textureHeight, const BYTE* pixels,
+                              IDirect3DTexture9** ppTexture) {
+    if (textureWidth <= 0 || textureHeight <= 0 || !pixels) {
+        return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
+    }
+    std::vector<BYTE> opaque(pixels, pixels + static_cast<size_t>(textureWidth) * textureHeight * 4);
+    for (size_t alpha = 3; alpha < opaque.size(); alpha += 4) {
+        opaque[alpha] = 0xff;
+    }
+    return UploadTexture(textureWidth, textureHeight, {GL_RGBA8, GL_RGBA, GL_REPEAT}, opaque.data(),
+                         ppTexture);
 }
 
 HRESULT CreateTextureFromPixels(IDirect3DDevice9* device, int width, int height, const BYTE* pixels,

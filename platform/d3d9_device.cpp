@@ -94,6 +94,27 @@ GLuint CompileShader(GLenum kind, const char* body, std::string* log) {
 
 }  // namespace
 
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string* log) {
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, log);
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, log);
+    GLuint linked = glCreateProgram();
+    glAttachShader(linked, vertex);
+    glAttachShader(linked, fragment);
+    glLinkProgram(linked);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(linked, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = "";
+        glGetProgramInfoLog(linked, sizeof text, nullptr, text);
+        *log += text;
+        glDeleteProgram(linked);
+        return 0;
+    }
+    return linked;
+}
+
 HRESULT D3D9Fail(HRESULT hr, DWORD lastError) {
     SetLastError(lastError);
     return hr;
@@ -154,22 +175,10 @@ HRESULT Device::SetUp() {
 
 HRESULT Device::BuildProgram() {
     std::string log;
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, &log);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, &log);
-    program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char text[1024] = "";
-        glGetProgramInfoLog(program, sizeof text, nullptr, text);
-        log += text;
+    program = LinkProgram(kVertexShader, kFragmentShader, &log);
+    if (!program) {
         return D3D9FailWithLog(D3DERR_NOTAVAILABLE, ERROR_DEVICE_NOT_AVAILABLE, "shader program: " + log);
     }
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
     glUseProgram(program);
     wvpLocation = glGetUniformLocation(program, "wvp");
     pixelLocation = glGetUniformLocation(program, "pixel");

@@ -17,6 +17,12 @@ HRESULT D3D9Fail(HRESULT hr, DWORD lastError);
 // error, once per distinct message.
 HRESULT D3D9FailWithLog(HRESULT hr, DWORD lastError, const std::string& message);
 
+// The GL factor of a D3DBLEND value the layer implements; false for the others.
+bool BlendFactor(DWORD blend, GLenum* factor);
+
+// A linked program of the two shaders, or 0 with the compiler's words in *log.
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string* log);
+
 inline constexpr DWORD kErrorNotEnoughMemory = 8;  // ERROR_NOT_ENOUGH_MEMORY
 inline constexpr DWORD kErrorInvalidData = 13;     // ERROR_INVALID_DATA
 
@@ -49,6 +55,23 @@ struct Light {
     bool enabled;
 };
 
+// A corner of a quad drawn in screen space, as D3DX's sprite draws a font's
+// glyphs: x, y in back-buffer pixels from the top-left corner, u, v across the
+// texture, and the colour its coverage is drawn in.
+struct ScreenVertex {
+    float x, y, u, v;
+    D3DCOLOR color;
+};
+
+// Quads that one texture is drawn with, six vertices each.
+struct ScreenRun {
+    IDirect3DTexture9* texture;
+    int quads;
+};
+
+// The GL objects that draw them (d3d9_screen_quads.cpp).
+struct ScreenQuads;
+
 class Device final : public IDirect3DDevice9 {
 public:
     // The device draws into an offscreen back buffer of the window's size that
@@ -80,12 +103,34 @@ public:
                               IDirect3DIndexBuffer9** ppIndexBuffer, void** pSharedHandle) override;
 
     HRESULT CreateTexture(int width, int height, const BYTE* pixels, IDirect3DTexture9** ppTexture);
+
+    // Screen-space quads, for D3DX's sprite (d3d9_screen_quads.cpp). Prepare
+    // makes the GL objects they need, so that drawing takes nothing more.
+    static constexpr int kScreenQuadsPerDraw = 1024;
+    HRESULT PrepareScreenQuads();
+    // One byte of coverage a texel, rows top first; the colour comes with the quads.
+    HRESULT CreateCoverageTexture(int width, int height, const BYTE* coverage, IDirect3DTexture9** ppTexture);
+    void ReleaseCoverageTexture(IDirect3DTexture9* pTexture);
+    // The runs in turn, their quads one after another in vertices (at most
+    // kScreenQuadsPerDraw in all): each texel's coverage times its vertex
+    // colour, blended by that alpha over what the scene has drawn, without
+    // depth test or culling. Only inside a scene; every state the game set
+    // stays as it was.
+    HRESULT DrawScreenQuads(const ScreenVertex* vertices, const ScreenRun* runs, int runCount);
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>* pixels, int* width, int* height);
     void SetPacing(bool on);
 
 private:
     static constexpr int kLights = 8;
 
+    struct TexelFormat {
+        GLint internalFormat;
+        GLenum format;
+        GLint wrap;
+    };
+    // Rows top first, packed.
+    HRESULT UploadTexture(int width, int height, const TexelFormat& format, const BYTE* texels,
+                          IDirect3DTexture9** ppTexture);
     HRESULT SetUp();
     HRESULT BuildProgram();
     HRESULT ResizeBackBuffer(int width, int height);
@@ -134,4 +179,6 @@ private:
     bool transformChanged = true;
     bool colorChanged = true;
     bool streamChanged = true;
+
+    ScreenQuads* screenQuads = nullptr;
 };

@@ -22,6 +22,24 @@ HRESULT InvalidCall() {
     return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
 }
 
+float Saturate(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
+D3DMATRIX Product(const D3DMATRIX& a, const D3DMATRIX& b) {
+    D3DMATRIX out = {};
+    for (int i = 0; i < 4; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            for (int j = 0; j < 4; ++j) {
+                out.m[i][j] += a.m[i][k] * b.m[k][j];
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 bool BlendFactor(DWORD blend, GLenum* factor) {
     switch (blend) {
         case D3DBLEND_ZERO:
@@ -40,24 +58,6 @@ bool BlendFactor(DWORD blend, GLenum* factor) {
             return false;
     }
 }
-
-float Saturate(float value) {
-    return std::clamp(value, 0.0f, 1.0f);
-}
-
-D3DMATRIX Product(const D3DMATRIX& a, const D3DMATRIX& b) {
-    D3DMATRIX out = {};
-    for (int i = 0; i < 4; ++i) {
-        for (int k = 0; k < 4; ++k) {
-            for (int j = 0; j < 4; ++j) {
-                out.m[i][j] += a.m[i][k] * b.m[k][j];
-            }
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
     switch (State) {

@@ -48,3 +48,25 @@ LPVOID LockResource(HGLOBAL hResData) {
 DWORD SizeofResource(HMODULE, HRSRC hResInfo) {
     return hResInfo ? static_cast<DWORD>(hResInfo->size) : 0;
 }
+
+BOOL EnumResourceNamesA(HMODULE hModule, LPCSTR lpType, ENUMRESNAMEPROCA lpEnumFunc, LONG_PTR lParam) {
+    bool typeFound = false;
+    if (&g_embeddedResources != nullptr && IsNumeric(lpType) && lpEnumFunc) {
+        for (size_t i = 0; i < g_embeddedResources.count; ++i) {
+            const EmbeddedResource& resource = g_embeddedResources.entries[i];
+            if (resource.type != NumericValue(lpType)) {
+                continue;
+            }
+            typeFound = true;
+            if (!lpEnumFunc(hModule, lpType, MAKEINTRESOURCEA(resource.id), lParam)) {
+                SetLastError(ERROR_RESOURCE_ENUM_USER_STOP);
+                return FALSE;
+            }
+        }
+    }
+    if (!typeFound) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return FALSE;
+    }
+    return TRUE;
+}

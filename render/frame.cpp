@@ -7,6 +7,8 @@
 #include "audio/audio.h"
 #include "render/render.h"
 
+void (*g_pfnDrawOverlay)();
+
 namespace {
 
 constexpr float kMoveMs = 300.0f;
@@ -264,6 +266,7 @@ void Render() {
         frame.DrawPlayersAtRest();
         for (const Event& e : game.events)
             frame.DrawEvent(e);
+        if (g_pfnDrawOverlay) g_pfnDrawOverlay();
         g_pd3dDevice->EndScene();
     }
 

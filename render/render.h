@@ -44,3 +44,7 @@ int ApplyFacing(int direction, D3DXMATRIX* pMatrix);
 
 // Draws one frame of the game and starts the sounds the game has queued.
 void Render();
+
+// Drawn over the finished scene, before it ends, when set: what the window
+// shows in front of the game, such as the scores. Null draws the game alone.
+extern void (*g_pfnDrawOverlay)();

@@ -2,11 +2,13 @@
 // section of our executables (platform/resource_table.h), and a depfile that
 // names the script and every file it lists, so the build re-runs on a change.
 //
-// Usage: embed_resources SCRIPT.rc OUTPUT.cpp OUTPUT.d
+// Usage: embed_resources [-I DIR]... SCRIPT.rc OUTPUT.cpp OUTPUT.d
 //
-// Script lines are `ID BITMAP "file"`, files relative to the script; blank
-// lines and // comments are skipped. As the Windows resource compiler does,
-// a bitmap is stored without its 14-byte file header.
+// Script lines are `ID BITMAP "file"` or `ID FONT "file"`, files looked for
+// next to the script and then in each -I folder in turn (files made by the
+// build live in the build's folders); blank lines and // comments are skipped.
+// As the Windows resource compiler does, a bitmap is stored without its
+// 14-byte file header, and a font as it is.
 
 #include <cstdio>
 #include <filesystem>
@@ -15,14 +17,17 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr unsigned kBitmapType = 2;
+constexpr unsigned kBitmapType = 2;  // RT_BITMAP
+constexpr unsigned kFontType = 8;    // RT_FONT
 constexpr size_t kBitmapFileHeaderSize = 14;
 
 struct Resource {
+    unsigned type;
     unsigned id;
     std::filesystem::path file;
     std::vector<unsigned char> bytes;
@@ -42,12 +47,26 @@ bool ReadFile(const std::filesystem::path& path, std::vector<unsigned char>& byt
     return !file.bad();
 }
 
-bool ParseScript(const std::filesystem::path& script, std::vector<Resource>& resources) {
+// Next to the script, else in the first folder that has it.
+std::filesystem::path Locate(const std::filesystem::path& script, const std::string& name,
+                             const std::vector<std::filesystem::path>& folders) {
+    std::filesystem::path found = script.parent_path() / name;
+    for (auto folder = folders.begin(); !std::filesystem::exists(found) && folder != folders.end();
+         ++folder) {
+        if (std::filesystem::exists(*folder / name)) {
+            found = *folder / name;
+        }
+    }
+    return found;
+}
+
+bool ParseScript(const std::filesystem::path& script, const std::vector<std::filesystem::path>& folders,
+                 std::vector<Resource>& resources) {
     std::ifstream in(script);
     if (!in) {
         return Fail("cannot read " + script.string());
     }
-    std::set<unsigned> ids;
+    std::set<std::pair<unsigned, unsigned>> ids;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const std::string where = script.string() + ":" + std::to_string(number) + ": ";
@@ -63,22 +82,30 @@ bool ParseScript(const std::filesystem::path& script, std::vector<Resource>& res
         if (std::istringstream(first) >> id && id >= 1 && id <= 0xFFFF && first == std::to_string(id)) {
             fields >> type >> quoted;
         }
-        if (type != "BITMAP" || quoted.size() < 3 || quoted.front() != '"' || quoted.back() != '"' ||
-            fields >> rest) {
-            return Fail(where + "expected `ID BITMAP \"file\"` with ID in 1..65535");
+        if ((type != "BITMAP" && type != "FONT") || quoted.size() < 3 || quoted.front() != '"' ||
+            quoted.back() != '"' || fields >> rest) {
+            return Fail(where + "expected `ID BITMAP \"file\"` or `ID FONT \"file\"` with ID in 1..65535");
         }
-        if (!ids.insert(id).second) {
-            return Fail(where + "duplicate bitmap " + first);
+        const bool bitmap = type == "BITMAP";
+        Resource resource{bitmap ? kBitmapType : kFontType,
+                          id,
+                          Locate(script, quoted.substr(1, quoted.size() - 2), folders),
+                          {}};
+        if (!ids.insert({resource.type, id}).second) {
+            return Fail(where + "duplicate " + (bitmap ? "bitmap " : "font ") + first);
         }
-        Resource resource{id, script.parent_path() / quoted.substr(1, quoted.size() - 2), {}};
         if (!ReadFile(resource.file, resource.bytes)) {
             return Fail(where + "cannot read " + resource.file.string());
         }
-        if (resource.bytes.size() <= kBitmapFileHeaderSize || resource.bytes[0] != 'B' ||
-            resource.bytes[1] != 'M') {
-            return Fail(where + resource.file.string() + " is not a BMP file");
+        if (bitmap) {
+            if (resource.bytes.size() <= kBitmapFileHeaderSize || resource.bytes[0] != 'B' ||
+                resource.bytes[1] != 'M') {
+                return Fail(where + resource.file.string() + " is not a BMP file");
+            }
+            resource.bytes.erase(resource.bytes.begin(), resource.bytes.begin() + kBitmapFileHeaderSize);
+        } else if (resource.bytes.empty()) {
+            return Fail(where + resource.file.string() + " is empty");
         }
-        resource.bytes.erase(resource.bytes.begin(), resource.bytes.begin() + kBitmapFileHeaderSize);
         resources.push_back(std::move(resource));
     }
     return true;
@@ -104,8 +131,8 @@ bool WriteSource(const std::filesystem::path& path, const std::filesystem::path&
     }
     out << "const EmbeddedResource kResources[] = {\n";
     for (size_t i = 0; i < resources.size(); ++i) {
-        out << "    {" << kBitmapType << ", " << resources[i].id << ", kResource" << i << ", sizeof kResource"
-            << i << "},\n";
+        out << "    {" << resources[i].type << ", " << resources[i].id << ", kResource" << i
+            << ", sizeof kResource" << i << "},\n";
     }
     out << "};\n\n}  // namespace\n\n"
         << "extern const EmbeddedResourceTable g_embeddedResources = {kResources, " << resources.size()
@@ -138,21 +165,29 @@ bool WriteDepfile(const std::filesystem::path& path, const std::filesystem::path
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s SCRIPT.rc OUTPUT.cpp OUTPUT.d\n", argv[0]);
+    std::vector<std::filesystem::path> folders;
+    int first = 1;
+    while (first + 1 < argc && std::string(argv[first]) == "-I") {
+        folders.push_back(argv[first + 1]);
+        first += 2;
+    }
+    if (argc - first != 3) {
+        std::fprintf(stderr, "usage: %s [-I DIR]... SCRIPT.rc OUTPUT.cpp OUTPUT.d\n", argv[0]);
         return 2;
     }
-    const std::filesystem::path script = argv[1];
+    const std::filesystem::path script = argv[first];
+    const char* source = argv[first + 1];
+    const char* depfile = argv[first + 2];
     std::vector<Resource> resources;
-    if (!ParseScript(script, resources)) {
+    if (!ParseScript(script, folders, resources)) {
         return 1;
     }
-    if (!WriteSource(argv[2], script, resources)) {
-        Fail(std::string("cannot write ") + argv[2]);
+    if (!WriteSource(source, script, resources)) {
+        Fail(std::string("cannot write ") + source);
         return 1;
     }
-    if (!WriteDepfile(argv[3], argv[2], script, resources)) {
-        Fail(std::string("cannot write ") + argv[3]);
+    if (!WriteDepfile(depfile, source, script, resources)) {
+        Fail(std::string("cannot write ") + depfile);
         return 1;
     }
     return 0;

@@ -14,7 +14,7 @@ import sys
 from Xlib import display as xdisplay
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_session import Program, fail, program_env, start_xvfb, wait_for  # noqa: E402
+from x_session import PATIENCE, Program, fail, program_env, start_xvfb, wait_for  # noqa: E402
 
 BOXES = ["Rolvo.exe: DirectSoundCreate8() failed: -2005401480", "Rolvo.exe: InitD3D() failed "]
 
@@ -46,8 +46,8 @@ def main(program_path, data_dir):
         program.process.stdin.close()
 
         for number, text in enumerate(BOXES):
-            wait_for("box %r on stderr" % text, lambda: text in program.err, 30)
-            window_id = wait_for("box %r on the screen" % text, lambda: box_window(display_name), 30)
+            wait_for("box %r on stderr" % text, lambda: text in program.err, PATIENCE)
+            window_id = wait_for("box %r on the screen" % text, lambda: box_window(display_name), PATIENCE)
             if program.process.poll() is not None or program.out:
                 fail("box %d did not wait for the player: %r" % (number, program.out))
             subprocess.run(["xdotool", "windowfocus", "--sync", str(window_id), "key", "Return"], env=env,

@@ -8,15 +8,21 @@ than the game can get (rises are random per frame and would spoil the plan).
 It plays that game with xdotool. After the moves that change the picture most
 and after the camera moved, the window must show every die, player and bare
 cell the way the rules say, and the console must carry exactly the rule lines
-they predict, scores included. The last picture is saved.
+they predict, scores included, and the top corners of the window show both
+scores, 0 and 0 at the start and the players' points at the end. The last
+picture is saved.
+
+With --no-hud the program draws no text: the pictures must pass the same
+checks, and the corners show nothing.
 
 On a desktop with a sound server (see x_session), the server's output is
 recorded too: every slide and clunk the program starts must be heard, in
 order, within 200 ms of the frame that started it.
 
-Usage: play_test.py PROGRAM DATA_DIR DICE_BITMAP OUT_DIR [PLAY_TIMES_LIBRARY]
-The picture goes to OUT_DIR/play_screenshot.png and, when ROLVO_SCREENSHOT_OUT
-names a file, there too. The library (play_times) is needed with a sound server.
+Usage: play_test.py PROGRAM DATA_DIR DICE_BITMAP OUT_DIR READ_SCREEN_TEXT [PLAY_TIMES_LIBRARY] [--no-hud]
+The picture goes to OUT_DIR/play_screenshot.png (play_screenshot_no_hud.png
+with --no-hud) and, with the HUD, where ROLVO_SCREENSHOT_OUT names a file too.
+The library (play_times) is needed with a sound server.
 """
 
 import calendar
@@ -26,12 +32,13 @@ import time
 
 from Xlib import display as xdisplay
 
+from hud_screen import check_corners, corners
 import play_model as model
 from play_model import SINKING, UP, DOWN, LEFT, RIGHT
 from play_screen import BLUE, check_screen, face_colours, window_picture
 from sound_check import Recorder, check_onsets, load_templates, onsets, play_times_env, read_play_times, save_wave
-from x_session import (CAMERA, camera_end, close_and_finish, desktop_parts, fail, find_window, hold, key, run_test,
-                       session, wait_camera_still, wait_for)
+from x_session import (CAMERA, PATIENCE, camera_end, close_and_finish, desktop_parts, fail, find_window, hold, key,
+                       run_test, session, wait_camera_still, wait_for)
 
 FIRST_SECOND = calendar.timegm((2026, 1, 1, 12, 0, 0))
 # Thirteen seconds at 60 frames a second, the most the program draws; the
@@ -43,8 +50,6 @@ DIRECTIONS = {UP: "up", DOWN: "down", LEFT: "left", RIGHT: "right"}
 # busy machine takes well over a tenth of a second), short enough that the
 # player is not ready again while it is held: one press, one move.
 PRESS = 0.2
-# A walk prints nothing: its player is ready again after 300 ms and a frame.
-WALK_WAIT = 0.6
 # A die half sunk (after 5 s) lets its player step down.
 HALF_SINK = 5.0 + 0.4
 # Up and a little to the side, by steps counted on the console: the whole
@@ -86,7 +91,9 @@ def play(plan, game, press, console, check_picture):
                 if state == SINKING and cell not in sink_start:
                     sink_start[cell] = now
         else:
-            time.sleep(WALK_WAIT)
+            # A walk prints nothing: the picture shows when the player stands
+            # at rest on the new cell, ready for the next key.
+            check_picture(sink_start, "after %s" % (step,))
         if rule_lines(console.lines()) != game.log:
             fail("after %s the log is %r, expected %r" % (step, rule_lines(console.lines()), game.log))
         if number == 0:
@@ -132,8 +139,11 @@ def check_sounds(recording, times_path, data_dir, out_dir, board, plan):
                  recording.holes)
 
 
-def main(program_path, data_dir, bitmap_path, out_dir, play_times_library=None):
+def main(program_path, data_dir, bitmap_path, out_dir, reader, *rest):
+    options = [word for word in rest if word.startswith("--")]
+    play_times_library = next((word for word in rest if not word.startswith("--")), None)
     started = time.monotonic()
+    hud = "--no-hud" not in options
     second, board, plan = model.find_game(FIRST_SECOND, RISE_FREE_UPDATES)
     first_rise = model.updates_before_first_rise(second, 100000)
     stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second))
@@ -143,7 +153,7 @@ def main(program_path, data_dir, bitmap_path, out_dir, play_times_library=None):
           ", ".join("%d %s %s" % (p, kind, DIRECTIONS[d]) for p, kind, d in plan))
     colours = face_colours(bitmap_path)
 
-    command = ["faketime", "-m", "-f", "@" + stamp, os.path.abspath(program_path)]
+    command = ["faketime", "-m", "-f", "@" + stamp, os.path.abspath(program_path)] + list(options)
     # faketime comes before the sanitizer's runtime in the list of libraries.
     sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     env_extra = dict(TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=sanitizer)
@@ -169,11 +179,14 @@ def main(program_path, data_dir, bitmap_path, out_dir, play_times_library=None):
             shot = picture()
             return shot is not None and shot.pixel(2, 2) == BLUE
 
-        wait_for("the first frame", first_frame, 30)
+        wait_for("the first frame", first_frame, PATIENCE)
         game = model.Game(board)
         check_screen(picture, START_EYE, game, {}, colours, "at start (is time() faked?)")
+        check_corners(window, reader, ["0", "0"] if hud else ["", ""], "at start")
         sink_start = play_native(program, env, picture, plan, game, colours)
         before = check_screen(picture, START_EYE, game, sink_start, colours, "after the last push")
+        scores = [str(score) for score in game.scores] if hud else ["", ""]
+        check_corners(window, reader, scores, "after the last push")
 
         for key_name, _, _, steps in CAMERA_KEYS:
             key(env, "keydown", key_name)
@@ -183,11 +196,13 @@ def main(program_path, data_dir, bitmap_path, out_dir, play_times_library=None):
         eye = camera_end(wait_camera_still(program), CAMERA_KEYS)
         shot = check_screen(picture, eye, game, sink_start, colours,
                             "after the camera moved to %.1f,%.1f,%.1f" % eye)
+        if corners(reader, shot) != tuple(scores):
+            fail("the last picture's corners read %r, expected %r" % (corners(reader, shot), tuple(scores)))
         if shot.differing_fraction(before) < 0.2:
             fail("the picture hardly changed when the camera moved")
-        saved = os.path.join(out_dir, "play_screenshot.png")
+        saved = os.path.join(out_dir, "play_screenshot.png" if hud else "play_screenshot_no_hud.png")
         shot.save_png(saved)
-        if os.environ.get("ROLVO_SCREENSHOT_OUT"):
+        if hud and os.environ.get("ROLVO_SCREENSHOT_OUT"):
             shutil.copyfile(saved, os.environ["ROLVO_SCREENSHOT_OUT"])
         connection.close()
         recording = recorder.stop() if recorder else None

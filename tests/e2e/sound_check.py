@@ -19,7 +19,7 @@ import subprocess
 import threading
 import time
 
-from x_session import _die_with_parent, fail, wait_for
+from x_session import PATIENCE, _die_with_parent, fail, wait_for
 
 RATE = 44100
 EFFECTS = {"clunk": "clunk.wav", "slide": "slide.wav", "zap": "zap.wav", "gameover": "gameover.wav"}
@@ -97,7 +97,7 @@ class Recorder:
             self.chunks.append((time.monotonic(), received // 2, chunk))
 
     def wait_ready(self):
-        wait_for("the recording to start", lambda: self.chunks, 30)
+        wait_for("the recording to start", lambda: self.chunks, PATIENCE)
 
     def stop(self):
         """Ends the recording and returns it."""

@@ -9,6 +9,7 @@ it: nothing stretched, nothing cropped), and the log must show no failure.
 
 The program runs under faketime on a second whose first die rises late, and
 the game is paused (P) at once, so the board stays the one the test knows.
+It draws no text (--no-hud): the pause banner would hide the board's middle.
 
 Usage: window_manager_test.py PROGRAM DATA_DIR DICE_BITMAP
 """
@@ -24,7 +25,7 @@ from Xlib.protocol import event as xevent
 
 import play_model as model
 from play_screen import BLUE, capture, check_screen, face_colours, window_picture
-from x_session import close_and_finish, fail, find_window, key, run_test, session, wait_for
+from x_session import PATIENCE, close_and_finish, fail, find_window, key, run_test, session, wait_for
 
 FIRST_SECOND = calendar.timegm((2026, 3, 1, 12, 0, 0))
 # Ten seconds at 60 frames a second: time enough to find the window and pause.
@@ -78,7 +79,7 @@ def main(program_path, data_dir, bitmap_path):
     stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second))
     colours = face_colours(bitmap_path)
     game = model.Game(model.draw_board(second))
-    command = ["faketime", "-m", "-f", "@" + stamp, os.path.abspath(program_path)]
+    command = ["faketime", "-m", "-f", "@" + stamp, os.path.abspath(program_path), "--no-hud"]
     sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     with session(command, data_dir, parts={"openbox"}, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1",
                  ASAN_OPTIONS=sanitizer) as (program, env, display_name):
@@ -93,14 +94,14 @@ def main(program_path, data_dir, bitmap_path):
             except Xlib.error.BadMatch:
                 return False  # not shown yet
 
-        wait_for("the first frame", first_frame, 30)
+        wait_for("the first frame", first_frame, PATIENCE)
         key(env, "key", "p")
         program.wait_lines("the pause", lambda lines: "Game paused" in lines, 10)
 
         def fitted():
             return geometry.frame_extents() and geometry.outer() == OUTER
 
-        wait_for("the outer size %r" % (OUTER,), fitted, 10)
+        wait_for("the outer size %r" % (OUTER,), fitted, PATIENCE)
         client = geometry.client()
         print("frame %r (left, right, top, bottom), client %r, outer %r" % (
             geometry.frame_extents(), client, geometry.outer()))
@@ -113,24 +114,24 @@ def main(program_path, data_dir, bitmap_path):
             return lambda: geometry.client()[2:] == size
 
         subprocess.run(["xdotool", "windowsize", str(window_id), "640", "400"], env=env, check=True, timeout=10)
-        wait_for("the resize", resized_to((640, 400)), 10)
+        wait_for("the resize", resized_to((640, 400)), PATIENCE)
         check_screen(window_picture(window), EYE, game, {}, colours, "resized to 640x400")
 
         maximise(connection, window)
         screen = connection.screen()
-        wait_for("the maximised window", lambda: geometry.client()[2] > 1000, 10)
+        wait_for("the maximised window", lambda: geometry.client()[2] > 1000, PATIENCE)
         size = geometry.client()[2:]
         if size[0] > screen.width_in_pixels or size[1] > screen.height_in_pixels:
             fail("maximised beyond the screen: %r" % (size,))
         check_screen(window_picture(window), EYE, game, {}, colours, "maximised, %dx%d" % size)
 
         subprocess.run(["xdotool", "windowminimize", "--sync", str(window_id)], env=env, check=True, timeout=10)
-        wait_for("the minimised window", lambda: window.get_attributes().map_state != X.IsViewable, 10)
+        wait_for("the minimised window", lambda: window.get_attributes().map_state != X.IsViewable, PATIENCE)
         frames = len(program.lines())
         time.sleep(0.5)  # frames go on while minimised
         subprocess.run(["xdotool", "windowactivate", "--sync", str(window_id)], env=env, check=True, timeout=10,
                        capture_output=True)
-        wait_for("the restored window", lambda: window.get_attributes().map_state == X.IsViewable, 10)
+        wait_for("the restored window", lambda: window.get_attributes().map_state == X.IsViewable, PATIENCE)
         check_screen(window_picture(window), EYE, game, {}, colours, "restored, %dx%d" % geometry.client()[2:])
         if len(program.lines()) != frames:
             fail("lines while minimised: %r" % program.lines()[frames:])

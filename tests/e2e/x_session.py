@@ -31,6 +31,9 @@ from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
 CAMERA = "Camera moving to "
+# How long a start-up step may take on a machine busy with other builds: only
+# a hung step waits this long.
+PATIENCE = 120
 REPORT = [r"Total frames: (\d+)", r"Elapsed Time: \d+\.\d{6}s", r"Frames per second: \d+\.\d{6}"]
 _PR_SET_PDEATHSIG = 1
 
@@ -106,7 +109,7 @@ def start_window_manager(display_name):
         finally:
             connection.close()
 
-    wait_for("openbox", announced, 30)
+    wait_for("openbox", announced, PATIENCE)
     return manager
 
 
@@ -138,7 +141,7 @@ class SoundServer:
                 fail("pulseaudio ended at start, status %d" % self.process.returncode)
             return subprocess.run(["pactl", "info"], env=self.env, capture_output=True, timeout=10).returncode == 0
 
-        wait_for("pulseaudio", answers, 30)
+        wait_for("pulseaudio", answers, PATIENCE)
 
     def stop(self):
         if self.process and self.process.poll() is None:
@@ -276,11 +279,11 @@ def find_window(program, env):
                                 capture_output=True, text=True, timeout=5)
         return search.stdout.split()[0] if search.stdout.strip() else None
 
-    window_id = int(wait_for("the Rolvo2 window", found, 30))
-    wait_for("the keyboard focus on the Rolvo2 window", lambda: has_focus(env["DISPLAY"], window_id), 30)
+    window_id = int(wait_for("the Rolvo2 window", found, PATIENCE))
+    wait_for("the keyboard focus on the Rolvo2 window", lambda: has_focus(env["DISPLAY"], window_id), PATIENCE)
     # Keys pressed before the first frame can be lost while SDL and a window
     # manager are still setting the window up.
-    wait_for("the first frame", lambda: shows_first_frame(env["DISPLAY"], window_id), 30)
+    wait_for("the first frame", lambda: shows_first_frame(env["DISPLAY"], window_id), PATIENCE)
     return window_id
 
 

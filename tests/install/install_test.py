@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Installs the build into a scratch prefix and starts the game through its
-launcher from another folder: the program must find its four sound files."""
+launcher from another folder: the program must take the options given to the
+launcher and find its four sound files."""
 import os
 import signal
 import subprocess
@@ -13,6 +14,12 @@ def main(build_dir):
     with tempfile.TemporaryDirectory() as prefix:
         subprocess.run(["cmake", "--install", build_dir, "--prefix", prefix],
                        check=True, stdout=subprocess.DEVNULL)
+        # The launcher hands its options on.
+        usage = subprocess.run([os.path.join(prefix, "bin", "rolvo"), "--help"], stdin=subprocess.DEVNULL,
+                               capture_output=True, text=True, timeout=30)
+        if usage.returncode != 0 or "--no-hud" not in usage.stdout:
+            print("the launcher did not pass --help on: %r %r" % (usage.stdout, usage.stderr))
+            return 1
         env = dict(os.environ, ALSOFT_DRIVERS="null")
         env.pop("SDL_VIDEODRIVER", None)
         log_path = os.path.join(prefix, "log")

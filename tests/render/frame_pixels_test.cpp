@@ -2,33 +2,13 @@
 // scoring colours, and that drawing a frame takes nothing from the heap.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include "app/app.h"
 #include "game/game.h"
 #include "render/render.h"
+#include "tests/render/new_count.h"
 #include "tests/render/offscreen.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -112,10 +92,10 @@ TEST_F(FramePixelsTest, AFrameTakesNothingFromTheHeap) {
     game.players[1].ready = true;
     Render();  // the driver may settle its own buffers on the first frame
 
-    const long before = allocations;
+    const long before = NewCalls();
     for (int i = 0; i < 10; ++i)
         Render();
-    EXPECT_EQ(allocations - before, 0);
+    EXPECT_EQ(NewCalls() - before, 0);
 }
 
 }  // namespace

@@ -11,9 +11,10 @@ lines as native, the audio running after the first key, the canvas with the
 focus and the page not scrolled by the game's keys, and the weight of what the
 page loads. A second page meets the program's failures: a command line from
 the URL it refuses, and a browser without WebGL 2, whose message boxes are
-page elements that Enter dismisses.
+page elements that Enter dismisses. The HUD shows the scores in the canvas's
+top corners, read as the native play test reads them.
 
-Usage: browser_test.py WEB_DATA_DIR PROGRAM DATA_DIR DICE_BITMAP OUT_DIR
+Usage: browser_test.py WEB_DATA_DIR PROGRAM DATA_DIR DICE_BITMAP OUT_DIR READ_SCREEN_TEXT
 Exits with 77 (skipped) only when Chromium cannot start. Pictures that
 differ are left in OUT_DIR.
 """
@@ -28,10 +29,11 @@ import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from devtools import KEYS, Browser, CannotStart, decode_png, serve  # noqa: E402
+from hud_screen import corners  # noqa: E402
 import play_model as model  # noqa: E402
-from play_screen import BLUE, capture, check_screen, face_colours  # noqa: E402
+from play_screen import BLUE, Shot, capture, check_screen, face_colours  # noqa: E402
 from play_test import FIRST_SECOND, RISE_FREE_UPDATES, START_EYE, START_LINES, play  # noqa: E402
-from x_session import fail, find_window, run_test, session  # noqa: E402
+from x_session import PATIENCE, fail, find_window, run_test, session  # noqa: E402
 from Xlib import display as xdisplay  # noqa: E402
 
 SKIPPED = 77
@@ -147,6 +149,13 @@ def press(browser, name):
         " time >= %f ? () => done() : wait); requestAnimationFrame(wait); })" % (turn + MOVE_MILLISECONDS + 100))
 
 
+def hud_corners(reader, image):
+    """What the HUD shows in the top corners of a picture of the canvas."""
+    pixels = bytearray(4 * image.width * image.height)
+    pixels[0::4], pixels[1::4], pixels[2::4] = image.rgb[2::3], image.rgb[1::3], image.rgb[0::3]
+    return corners(reader, Shot(image.width, image.height, bytes(pixels)))
+
+
 def audio_states(browser):
     return browser.evaluate("Object.values(AL.contexts).map(context => context.audioCtx.state)")
 
@@ -179,14 +188,15 @@ def page_weight(browser, folder, address):
     return sum(sizes.values())
 
 
-def play_in_page(browser, folder, address, second, board, plan, native_lines, native_shot, colours, out_dir):
+def play_in_page(browser, folder, address, second, board, plan, native_lines, native_shot, colours, out_dir,
+                 reader):
     browser.call("Page.addScriptToEvaluateOnNewDocument", source=FIXED_CLOCK % second)
     started = time.monotonic()
     browser.navigate(address)
     browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
-        "document.getElementById('canvas').style.visibility === 'visible'"), 60)
+        "document.getElementById('canvas').style.visibility === 'visible'"), PATIENCE)
     picture = canvas_picture(browser)
-    browser.wait_for("the first frame", lambda: picture().pixel(2, 2) == BLUE, 30)
+    browser.wait_for("the first frame", lambda: picture().pixel(2, 2) == BLUE, PATIENCE)
     print("first frame %.1f s after navigating" % (time.monotonic() - started))
     if browser.evaluate("document.activeElement && document.activeElement.id") != "canvas":
         fail("the canvas does not have the focus")
@@ -215,8 +225,13 @@ def play_in_page(browser, folder, address, second, board, plan, native_lines, na
         check_screen(lambda: frame_picture(browser, clock), START_EYE, game, sink_start, colours, what, 10)
 
     check_frame({}, "at start")
+    if hud_corners(reader, canvas) != ("0", "0"):
+        fail("at start the corners read %r" % (hud_corners(reader, canvas),))
     play(plan, game, lambda name: press(browser, name), console, check_frame)
     print("log as predicted: %r" % game.log)
+    scores = tuple(str(score) for score in game.scores)
+    browser.wait_for("the corners to read %r" % (scores,),
+                     lambda: hud_corners(reader, frame_picture(browser, clock)) == scores, 10)
     if audio_states(browser) != ["running"]:
         fail("audio after the keys: %r" % audio_states(browser))
     if browser.evaluate("document.documentElement.scrollHeight <= innerHeight"):
@@ -242,7 +257,7 @@ def sounds_dropped_while_silent(browser, address, second):
     browser.call("Page.addScriptToEvaluateOnNewDocument", source=FIXED_CLOCK % second)
     browser.navigate(address)
     browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
-        "document.getElementById('canvas').style.visibility === 'visible'"), 60)
+        "document.getElementById('canvas').style.visibility === 'visible'"), PATIENCE)
     console = PageConsole(browser, PageClock(browser))
     browser.evaluate(
         "new Promise(done => { const canvas = document.getElementById('canvas');"
@@ -274,7 +289,7 @@ def fail_in_page(browser, address, second):
     console = PageConsole(browser, PageClock(browser))
     browser.navigate(address + "?level=9")
     browser.wait_for("the refusal of ?level=9", lambda: console.lines("err")[:1] == [
-        "rolvo: --level takes 1, 2 or 3"], 60)
+        "rolvo: --level takes 1, 2 or 3"], PATIENCE)
 
     browser.call("Page.addScriptToEvaluateOnNewDocument", source=NO_WEBGL2)
     browser.navigate(address)
@@ -287,7 +302,7 @@ def fail_in_page(browser, address, second):
         fail("the canvas was shown although the game never started")
 
 
-def main(folder, program_path, data_dir, bitmap_path, out_dir):
+def main(folder, program_path, data_dir, bitmap_path, out_dir, reader):
     started = time.monotonic()
     second, board, plan = model.find_game(FIRST_SECOND, RISE_FREE_UPDATES)
     print("second %d, found in %.1f s" % (second, time.monotonic() - started))
@@ -296,7 +311,7 @@ def main(folder, program_path, data_dir, bitmap_path, out_dir):
     server, address = serve(folder)
     try:
         for run in (lambda browser: play_in_page(browser, folder, address, second, board, plan, native_lines,
-                                                  native_shot, colours, out_dir),
+                                                  native_shot, colours, out_dir, reader),
                     lambda browser: fail_in_page(browser, address, second)):
             try:
                 browser = Browser()
@@ -316,4 +331,4 @@ def main(folder, program_path, data_dir, bitmap_path, out_dir):
 
 
 if __name__ == "__main__":
-    run_test(main, "browser test", 420)
+    run_test(main, "browser test", 600)

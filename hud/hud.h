@@ -1,0 +1,23 @@
+// What the window shows in front of the game: both scores in the players'
+// colours with the multiplier of a chain that is sinking, and a banner while
+// the game is paused or over. It reads the game's fields and the session's
+// pause flag, nothing more, and draws through D3DX's font.
+#pragma once
+
+#include "game/game.h"
+#include "platform/win32.h"
+
+// The text of every element for a game as it stands; an empty string shows
+// nothing.
+struct HudText {
+    char score[2][24];  // player 1's "34  x2" top left, player 2's "x2  21" top right
+    char banner[48];    // "Paused", "Player 1 wins 34 : 21", "Draw 21 : 21"
+    char hint[24];      // the key for what comes next, under the banner
+};
+
+HudText ComposeHudText(const Game& game, bool paused);
+
+// Creates the fonts on the device and draws the HUD over every frame from then
+// on, laid out in the window's client area. On failure it says so on the
+// console and the game goes on without text.
+HRESULT InitHud(HWND hWnd);

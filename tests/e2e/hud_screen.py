@@ -1,0 +1,50 @@
+"""The HUD as the play test sees it: the text in the window's top corners,
+read by read_screen_text (tests/hud), which tells each letter by its shape
+among the glyphs of the program's own fonts."""
+
+import subprocess
+import tempfile
+import time
+
+from play_screen import capture
+from x_session import fail
+
+# The tints of each player's sinking dice.
+PLAYER_INKS = [0xFF6666, 0x6666FF]
+CORNER_HEIGHT = 80
+
+
+def read_text(reader, shot, region, ink):
+    """The lines of text drawn in the ink's colour in the region (left, top,
+    right, bottom) of a picture."""
+    with tempfile.NamedTemporaryFile(prefix="rolvo-shot-") as pixels:
+        pixels.write(shot.data)
+        pixels.flush()
+        result = subprocess.run([reader, pixels.name, str(shot.width), str(shot.height)] +
+                                [str(edge) for edge in region] + ["%06x" % ink],
+                                capture_output=True, text=True, timeout=30)
+    if result.returncode != 0:
+        fail("read_screen_text: %s" % result.stderr.strip())
+    return result.stdout.rstrip("\n")
+
+
+def corners(reader, shot):
+    """What the top-left corner shows in player 1's colour and the top-right
+    one in player 2's."""
+    half = shot.width // 2
+    return (read_text(reader, shot, (0, 0, half, CORNER_HEIGHT), PLAYER_INKS[0]),
+            read_text(reader, shot, (half, 0, shot.width, CORNER_HEIGHT), PLAYER_INKS[1]))
+
+
+def check_corners(window, reader, expected, what, seconds=3.0):
+    """Waits until the top corners read as expected (a frame or two may be
+    older than the log); returns the reading."""
+    deadline = time.monotonic() + seconds
+    while True:
+        seen = corners(reader, capture(window))
+        if seen == tuple(expected):
+            print("%s: the corners read %r" % (what, seen))
+            return seen
+        if time.monotonic() > deadline:
+            fail("%s: the corners read %r, expected %r" % (what, seen, tuple(expected)))
+        time.sleep(0.1)

@@ -1,0 +1,139 @@
+// The HUD over whole frames on the real device, offscreen at the game's window
+// size: what a player reads in the corners and in the middle, that it adds
+// nothing but its text to the picture, and that a frame with it takes nothing
+// from the heap.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "hud/hud.h"
+#include "render/render.h"
+#include "session/session.h"
+#include "tests/hud/screen_text.h"
+#include "tests/render/new_count.h"
+#include "tests/render/offscreen.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr RECT kTopLeft = {0, 0, kWidth / 2, 80};
+constexpr RECT kTopRight = {kWidth / 2, 0, kWidth, 80};
+constexpr RECT kMiddle = {0, 200, kWidth, 400};
+constexpr D3DCOLOR kPlayer1 = 0xFF6666;
+constexpr D3DCOLOR kPlayer2 = 0x6666FF;
+constexpr D3DCOLOR kBanner = 0xFFE640;
+
+bool Inside(const RECT& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+class HudFrameTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        HWND hWnd = CreateTestWindow(kWidth, kHeight);
+        ASSERT_EQ(InitD3D(hWnd), S_OK);
+        ASSERT_EQ(InitGeometry(), S_OK);
+        SetPresentPacing(g_pd3dDevice, false);
+        ASSERT_EQ(InitHud(hWnd), S_OK);
+        hud = g_pfnDrawOverlay;
+        ASSERT_NE(hud, nullptr);
+    }
+
+    HudFrameTest() {
+        srand(11);
+        game = new Game(0, 7, 2);
+        g_pGame = game;
+        g_vCameraPos = D3DXVECTOR3(5.0f, 5.0f, -5.0f);
+        g_fFov = 0.7853982f;
+        g_fAspect = static_cast<float>(kWidth) / kHeight;
+    }
+
+    ~HudFrameTest() override {
+        g_bPaused = false;
+        g_pfnDrawOverlay = hud;
+        g_pGame = nullptr;
+        delete game;
+    }
+
+    // A player's dice sinking to their credit, the highest with this chain value.
+    void Chain(int player, int x, int chain) {
+        for (int y : {2, 3}) {
+            game->board[x][y] = Cell{SINKING, 20, false, 0.9f, y == 2 ? chain : 1};
+            game->events.push_back({SINK, game->now + 1000, x, y, 0, player});
+        }
+    }
+
+    static Pixels Frame(bool withHud) {
+        g_pfnDrawOverlay = withHud ? hud : nullptr;
+        Render();
+        return ReadPixels(g_pd3dDevice);
+    }
+
+    static std::string Read(const Pixels& pixels, const RECT& region, D3DCOLOR ink) {
+        return ReadScreenText(pixels.colors, pixels.width, pixels.height, region, ink);
+    }
+
+    static inline void (*hud)();
+    Game* game;
+};
+
+TEST_F(HudFrameTest, PlayersReadTheScoresAndTheBannersAndNothingElseChanges) {
+    const struct {
+        const char* what;
+        int scores[2];
+        int chains[2];  // the highest chain value sinking for each player, 0 for none
+        bool over, paused;
+        const char* read[3];  // top left, top right, the middle
+    } cases[] = {
+        {"the start", {0, 0}, {0, 0}, false, false, {"0", "0", ""}},
+        {"chains of both", {34, 121}, {1, 3}, false, false, {"34 x2", "x4 121", ""}},
+        {"player 1 won", {34, 21}, {0, 0}, true, false, {"34", "21", "Player 1 wins 34 : 21\nF2: new game"}},
+        {"player 2 won", {19, 20}, {0, 0}, true, false, {"19", "20", "Player 2 wins 19 : 20\nF2: new game"}},
+        {"a draw", {56, 56}, {0, 0}, true, false, {"56", "56", "Draw 56 : 56\nF2: new game"}},
+        {"paused", {7, 8}, {0, 0}, false, true, {"7", "8", "Paused\nP: resume"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->players[0].score = c.scores[0];
+        game->players[1].score = c.scores[1];
+        game->gameOver = c.over;
+        g_bPaused = c.paused;
+        for (int player : {0, 1})
+            if (c.chains[player] > 0) Chain(player, 1 + 4 * player, c.chains[player]);
+
+        const Pixels shown = Frame(true);
+        EXPECT_EQ(Read(shown, kTopLeft, kPlayer1), c.read[0]);
+        EXPECT_EQ(Read(shown, kTopRight, kPlayer2), c.read[1]);
+        EXPECT_EQ(Read(shown, kMiddle, kBanner), c.read[2]);
+
+        const Pixels game3d = Frame(false);
+        int outside = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (shown.At(x, y) != game3d.At(x, y) && !Inside(kTopLeft, x, y) &&
+                    !Inside(kTopRight, x, y) && !Inside(kMiddle, x, y))
+                    ++outside;
+        EXPECT_EQ(outside, 0) << "pixels changed away from the text";
+        game->events.clear();
+    }
+}
+
+TEST_F(HudFrameTest, AFrameWithAllItsTextTakesNothingFromTheHeap) {
+    game->players[0].score = 34;
+    game->players[1].score = 21;
+    Chain(0, 1, 2);
+    Chain(1, 5, 1);
+    game->gameOver = true;
+    Frame(true);  // the driver may settle its own buffers on the first frame
+
+    const long before = NewCalls();
+    for (int i = 0; i < 10; ++i)
+        Render();
+    EXPECT_EQ(NewCalls() - before, 0);
+}
+
+}  // namespace
