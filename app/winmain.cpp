@@ -24,6 +24,7 @@ int RunMessageLoop() {
             // Read before the input, so the elapsed time covers the whole previous turn.
             const DWORD currentTime = timeGetTime();
             ProcessInput();
+            TakeSessionTurn();
             g_pGame->Update(GameElapsed(currentTime - g_lastTime));
             Render();
             g_lastTime = currentTime;

@@ -12,3 +12,7 @@ bool RunFrameBenchmarks(std::vector<Row>* rows);
 
 // Update with a busy queue against a quiet board.
 void RunUpdateBenchmarks(std::vector<Row>* rows);
+
+// The computer player's time a decision and heap calls, over games between
+// two computer players at each level.
+void RunComputerBenchmarks(std::vector<Row>* rows);

@@ -1,13 +1,11 @@
 // Update with a busy queue: each call starts from the same prepared game,
 // copied in outside the timing, and from its own seed, so that the one rise
 // in a hundred comes up as often as in play.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "bench/benchmarks.h"
+#include "bench/quiet_stdout.h"
 #include "bench/scene.h"
 
 namespace {
@@ -16,28 +14,6 @@ constexpr unsigned kFrameMs = 16;  // the elapsed time of one frame at 60 Hz
 constexpr int kCalls = 5000;
 constexpr int kRepeats = 5;
 constexpr double kTargetUs = 16667.0 / 100.0;
-
-// The rule log goes to /dev/null while the model runs: writing it is part of
-// the cost, the terminal's speed is not.
-class QuietStdout {
-public:
-    QuietStdout() : saved_(dup(STDOUT_FILENO)) {
-        std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~QuietStdout() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-    QuietStdout(const QuietStdout&) = delete;
-    QuietStdout& operator=(const QuietStdout&) = delete;
-
-private:
-    int saved_;
-};
 
 // The mean time of one Update from the prepared state, in microseconds.
 double MeanUpdateUs(Game& game, const Game& prepared) {

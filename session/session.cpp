@@ -14,6 +14,7 @@ namespace {
 
 constexpr WPARAM kPauseKey = 'P';
 constexpr WPARAM kNewGameKey = VK_F2;
+constexpr WPARAM kSwitchPlayer2Key = VK_F3;
 
 void SetPaused(bool paused) {
     g_bPaused = paused;
@@ -30,6 +31,7 @@ void StartNewGame() {
     const int playerCount = g_pGame->playerCount;
     g_pGame->~Game();
     new (g_pGame) Game(0, boardSize, playerCount);
+    SeatComputerPlayers();
     std::printf("New game\n");
     if (g_bPaused) SetPaused(false);
 }
@@ -57,6 +59,8 @@ void OnSessionKey(WPARAM vk) {
         SetPaused(!g_bPaused);
     } else if (vk == kNewGameKey) {
         StartNewGame();
+    } else if (vk == kSwitchPlayer2Key && g_pGame->playerCount > 1) {
+        SwitchPlayer2();
     }
 }
 

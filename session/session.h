@@ -16,8 +16,22 @@ extern bool g_bPaused;
 bool ReadCommandLine(LPCSTR commandLine, int* exitStatus);
 
 // A key went down (not an auto-repeat): P pauses and resumes, F2 starts a new
-// game at once, in place of the one g_pGame points at.
+// game at once, in place of the one g_pGame points at, F3 switches player 2
+// between the keyboard and the computer.
 void OnSessionKey(WPARAM vk);
+
+// After the keyboard mapping and before the update: the computer writes the
+// commands of the players it steers (g_options.computer). While paused it
+// leaves them be.
+void TakeSessionTurn();
+
+// Fresh computer players, with nothing remembered, for the players
+// g_options.computer names, at g_options.level: for a new game.
+void SeatComputerPlayers();
+
+// F3: player 2 goes over to the computer, or back to the keyboard; the
+// console says which.
+void SwitchPlayer2();
 
 // What the game's update gets of the milliseconds since the previous idle
 // turn: nothing while paused, so nothing moves and no die rises.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "session/options.h"
 #include "tests/replay/random_input.h"
 #include "tests/replay/replay.h"
 
@@ -23,6 +24,17 @@ bool Write(const std::string& path, const std::string& text) {
     out.close();
     if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return static_cast<bool>(out);
+}
+
+// The keys of the players at the keyboard: the computer steers the others.
+unsigned KeyboardKeys(const char* options) {
+    Options seats;
+    std::string error;
+    ParseOptions(options, &seats, &error);
+    unsigned keys = 0;
+    for (int player = 0; player < 2; ++player)
+        if (!seats.computer[player]) keys |= 0xFu << (4 * player);
+    return keys;
 }
 
 }  // namespace
@@ -41,10 +53,14 @@ int main(int argc, char** argv) {
         Playback playback;
         for (; attempt < kAttempts; ++attempt) {
             const std::uint32_t seed = g * kAttempts + attempt;
-            recording = Recording{kFirstSecond + seed, {}};
+            recording = Recording{kFirstSecond + seed, {}, game.options};
             RandomInput input(seed);
-            for (int turn = 0; turn < game.turns; ++turn)
-                recording.turns.push_back(input.Next());
+            const unsigned keyboard = KeyboardKeys(game.options);
+            for (int turn = 0; turn < game.turns; ++turn) {
+                Turn next = input.Next();
+                next.keys &= keyboard;
+                recording.turns.push_back(next);
+            }
             playback = Play(recording);
             if (Covers(game, playback)) break;
         }

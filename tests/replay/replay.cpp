@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "session/session.h"
 
 const int kKeyCodes[kKeyCount] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'W', 'S', 'A', 'D'};
 const char kKeyLetters[kKeyCount + 1] = "^v<>WSAD";
@@ -96,6 +97,7 @@ std::string FormatRecording(const Recording& recording) {
         "# One idle turn per line: the milliseconds since the previous turn, then the\n"
         "# keys held (^ v < > the arrows, W S A D; - none).\n";
     text += "second " + std::to_string(recording.second) + "\n";
+    if (!recording.options.empty()) text += "options " + recording.options + "\n";
     for (const Turn& turn : recording.turns)
         text += std::to_string(turn.elapsed) + " " + KeysText(turn.keys) + "\n";
     return text;
@@ -119,6 +121,15 @@ std::string ParseRecording(const std::string& text, Recording& recording) {
                 return where + "expected \"second\" and a number of seconds";
             recording.second = static_cast<std::time_t>(number);
             haveSecond = true;
+            continue;
+        }
+        if (first == "options" && recording.turns.empty() && recording.options.empty()) {
+            recording.options = line.substr(line.find("options") + 7);
+            recording.options.erase(0, recording.options.find_first_not_of(' '));
+            Options options;
+            std::string error;
+            if (recording.options.empty() || !ParseOptions(recording.options.c_str(), &options, &error))
+                return where + "expected \"options\" and command-line words";
             continue;
         }
         Turn turn{};
@@ -177,6 +188,10 @@ Playback Play(const Recording& recording) {
     Game game(0, kBoardSize, kPlayers);
     g_pGame = &game;
     g_numPlayers = kPlayers;
+    std::string error;
+    g_options = Options{};
+    ParseOptions(recording.options.c_str(), &g_options, &error);
+    SeatComputerPlayers();
 
     Playback playback;
     std::vector<long> turnEnds;
@@ -184,6 +199,7 @@ Playback Play(const Recording& recording) {
     for (const Turn& turn : recording.turns) {
         HoldKeys(turn.keys);
         ProcessInput();
+        TakeSessionTurn();
         game.Update(turn.elapsed);
         playback.rises += RiseStarted(game, turn.elapsed);
         turnEnds.push_back(capture.Size());
@@ -191,6 +207,8 @@ Playback Play(const Recording& recording) {
     const std::string raw = capture.Finish();
     HoldKeys(0);
     g_pGame = nullptr;
+    g_options = Options{};
+    SeatComputerPlayers();
 
     bool lineStart = true;
     long at = 0;
@@ -247,6 +265,7 @@ const std::vector<RecordedGame>& RecordedGames() {
         {"chains", 3000, {"Score: ", "Chainscore: ", "(muliplier: 3)"}},
         {"smashes", 3000, {"Score: ", "Smashing player", "unsmashing player"}},
         {"to_the_end", 5000, {"Chainscore: ", "1's sunk!", "caught a RISE event", "Game over!!"}},
+        {"computer", 3000, {"Total score for player 1: ", "Chainscore: "}, "--cpu 2 --level 3"},
     };
     return games;
 }

@@ -26,10 +26,13 @@ struct Turn {
 struct Recording {
     std::time_t second;  // what time() says when the Game is constructed
     std::vector<Turn> turns;
+    // Command-line words for what plays around the game, such as computer
+    // players: "--cpu 2 --level 3". Empty for two players at the keyboard.
+    std::string options;
 };
 
-// The text form: a comment, "second S", then one line per turn, "elapsed keys",
-// with "-" for no key held.
+// The text form: a comment, "second S", "options WORDS" when there are any,
+// then one line per turn, "elapsed keys", with "-" for no key held.
 std::string FormatRecording(const Recording& recording);
 // Returns an empty string on success, else what is wrong and on which line.
 std::string ParseRecording(const std::string& text, Recording& recording);
@@ -72,7 +75,8 @@ struct Playback {
     int rises = 0;
 };
 
-// A 7 by 7 game for two players, as the program plays it.
+// A 7 by 7 game for two players, as the program plays it: the keys, the
+// keyboard mapping, the computer players' turn, the update.
 Playback Play(const Recording& recording);
 
 // The cells, players, clock and queue, in a stable text form.
@@ -86,6 +90,7 @@ struct RecordedGame {
     const char* name;
     int turns;
     std::vector<std::string> mustShow;  // log texts that make the game worth keeping
+    const char* options = "";           // Recording::options
 };
 const std::vector<RecordedGame>& RecordedGames();
 

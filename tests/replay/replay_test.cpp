@@ -42,12 +42,16 @@ TEST(FixedSecondTest, TheGameDrawsTheBoardOfTheFixedSecond) {
 }
 
 TEST(RecordingTextTest, RoundTrips) {
-    const Recording recording{kSecond, {{16, 0}, {0, 0xFF}, {4294967295u, 0b10010001}}};
+    const Recording recording{
+        kSecond, {{16, 0}, {0, 0xFF}, {4294967295u, 0b10010001}}, "--cpu 1,2 --level 1"};
     const std::string text = FormatRecording(recording);
-    EXPECT_NE(text.find("\n16 -\n0 ^v<>WSAD\n4294967295 ^WD\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\noptions --cpu 1,2 --level 1\n16 -\n0 ^v<>WSAD\n4294967295 ^WD\n"),
+              std::string::npos)
+        << text;
     Recording back;
     ASSERT_EQ(ParseRecording(text, back), "");
     EXPECT_EQ(back.second, recording.second);
+    EXPECT_EQ(back.options, recording.options);
     ASSERT_EQ(back.turns.size(), recording.turns.size());
     for (size_t i = 0; i < back.turns.size(); ++i) {
         EXPECT_EQ(back.turns[i].elapsed, recording.turns[i].elapsed) << i;
@@ -71,6 +75,9 @@ TEST(RecordingTextTest, NamesTheFirstBadLine) {
         {"second 1\n16 ^^\n", "line 2: expected milliseconds and the held keys"},
         {"second 1\n16 ^ W\n", "line 2: expected milliseconds and the held keys"},
         {"second 1\n4294967296 -\n", "line 2: expected milliseconds and the held keys"},
+        {"second 1\noptions\n", "line 2: expected \"options\" and command-line words"},
+        {"second 1\noptions --cpu 3\n", "line 2: expected \"options\" and command-line words"},
+        {"second 1\n16 -\noptions --cpu 2\n", "line 3: expected milliseconds and the held keys"},
     };
     for (const auto& c : cases) {
         Recording recording;
@@ -79,9 +86,9 @@ TEST(RecordingTextTest, NamesTheFirstBadLine) {
 }
 
 // Nothing outside the recording, such as a static left over from an earlier
-// game, may steer a replay.
+// game or a computer player's memory of it, may steer a replay.
 TEST(PlayTest, PlaysTheSameGameTwiceAlike) {
-    Recording recording{kSecond, {}};
+    Recording recording{kSecond, {}, "--cpu 2"};
     RandomInput input(7);
     for (int i = 0; i < 2000; ++i)
         recording.turns.push_back(input.Next());

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "audio/audio.h"
+#include "bot/computer_player.h"
 
 namespace {
 
@@ -85,9 +86,18 @@ protected:
     }
     ~SessionTest() override {
         if (g_bPaused) Press('P');
+        g_options = Options{};
+        SeatComputerPlayers();
         g_pClunkBuffers[0] = nullptr;
         g_pGame = nullptr;
     }
+
+    // Commands no keyboard or computer would give, to see who writes which.
+    void Mark() {
+        for (int i = 0; i < 2; ++i)
+            game.players[i].command = kUnwritten;
+    }
+    static constexpr int kUnwritten = -1;
 
     static std::string Press(WPARAM vk) {
         testing::internal::CaptureStdout();
@@ -136,10 +146,85 @@ TEST_F(SessionTest, NewGameTakesTheOldOnesPlaceWithAFreshStartAndResumes) {
 
 TEST_F(SessionTest, OtherKeysDoNothing) {
     game.players[0].score = 3;
-    for (WPARAM vk : {WPARAM{'W'}, VK_UP, VK_F1, VK_F3, WPARAM{'p'}})
+    for (WPARAM vk : {WPARAM{'W'}, VK_UP, VK_F1, VK_F10, WPARAM{'p'}})
         EXPECT_EQ(Press(vk), "");
     EXPECT_FALSE(g_bPaused);
     EXPECT_EQ(game.players[0].score, 3);
+}
+
+TEST_F(SessionTest, TheComputerWritesTheCommandsOfItsPlayersOnlyAndNotWhilePaused) {
+    const struct {
+        const char* commandLine;
+        bool writes[2];
+    } cases[] = {
+        {"", {false, false}},
+        {"--cpu 2", {false, true}},
+        {"--cpu 1", {true, false}},
+        {"--cpu 1,2 --level 3", {true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        g_options = Options{};
+        std::string error;
+        ASSERT_TRUE(ParseOptions(c.commandLine, &g_options, &error));
+        SeatComputerPlayers();
+        Mark();
+        TakeSessionTurn();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(game.players[i].command != kUnwritten, c.writes[i]) << "player " << i + 1;
+
+        Press('P');
+        Mark();
+        TakeSessionTurn();
+        EXPECT_EQ(game.players[0].command, kUnwritten);
+        EXPECT_EQ(game.players[1].command, kUnwritten);
+        Press('P');
+    }
+}
+
+TEST_F(SessionTest, F3SwitchesPlayer2BetweenKeyboardAndComputer) {
+    g_options.level = 3;
+    EXPECT_EQ(Press(VK_F3), "Player 2: computer, level 3\n");
+    EXPECT_TRUE(g_options.computer[1]);
+    Mark();
+    TakeSessionTurn();
+    EXPECT_NE(game.players[1].command, kUnwritten);
+    EXPECT_EQ(game.players[0].command, kUnwritten);
+
+    EXPECT_EQ(Press(VK_F3), "Player 2: keyboard\n");
+    EXPECT_FALSE(g_options.computer[1]);
+    Mark();
+    TakeSessionTurn();
+    EXPECT_EQ(game.players[1].command, kUnwritten);
+}
+
+// After F2 the computer plays the new game exactly as one that never saw the
+// old game would. A beginner's choices show it best: small differences in
+// what it remembers sway them.
+TEST_F(SessionTest, ANewGameKeepsTheComputerSeatsAndStartsTheirMemoryAfresh) {
+    std::string error;
+    ASSERT_TRUE(ParseOptions("--cpu 2 --level 1", &g_options, &error));
+    SeatComputerPlayers();
+    testing::internal::CaptureStdout();
+    for (int turn = 0; turn < 2000; ++turn) {
+        TakeSessionTurn();
+        game.Update(16);
+    }
+    testing::internal::GetCapturedStdout();
+
+    Press(VK_F2);
+    EXPECT_TRUE(g_options.computer[1]);
+    ComputerPlayer fresh(1, 1);
+    int firstDifference = -1;
+    testing::internal::CaptureStdout();
+    for (int turn = 0; turn < 2000 && firstDifference < 0; ++turn) {
+        const int expected = fresh.Think(game);
+        TakeSessionTurn();
+        if (game.players[1].command != expected) firstDifference = turn;
+        game.Update(16);
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(firstDifference, -1);
 }
 
 }  // namespace

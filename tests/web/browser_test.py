@@ -12,7 +12,8 @@ focus and the page not scrolled by the game's keys, and the weight of what the
 page loads. A second page meets the program's failures: a command line from
 the URL it refuses, and a browser without WebGL 2, whose message boxes are
 page elements that Enter dismisses. The HUD shows the scores in the canvas's
-top corners, read as the native play test reads them.
+top corners, read as the native play test reads them; with ?cpu=1,2 the
+computer plays both players, and F3 hands player 2 back to the keyboard.
 
 Usage: browser_test.py WEB_DATA_DIR PROGRAM DATA_DIR DICE_BITMAP OUT_DIR READ_SCREEN_TEXT
 Exits with 77 (skipped) only when Chromium cannot start. Pictures that
@@ -274,6 +275,18 @@ def sounds_dropped_while_silent(browser, address, second):
         fail("%d sounds wait to play while the audio sleeps" % waiting)
 
 
+def computers_in_page(browser, address):
+    """?cpu=1,2: with no key pressed, the computer scores; F3 hands player 2
+    back to the keyboard."""
+    browser.navigate(address + "?cpu=1,2")
+    console = PageConsole(browser, PageClock(browser))
+    console.wait_lines("a computer's score", lambda lines: any(
+        line.startswith("Total score for player ") for line in lines), 120)
+    browser.key("keyDown", "F3")
+    browser.key("keyUp", "F3")
+    console.wait_lines("player 2 at the keyboard", lambda lines: "Player 2: keyboard" in lines, 10)
+
+
 def wait_box(browser, text):
     """Waits for a message box of the page with this text; dismisses it with Enter."""
     browser.wait_for("a message box saying %r" % text, lambda: browser.evaluate(
@@ -286,6 +299,7 @@ def wait_box(browser, text):
 
 def fail_in_page(browser, address, second):
     sounds_dropped_while_silent(browser, address, second)
+    computers_in_page(browser, address)
     console = PageConsole(browser, PageClock(browser))
     browser.navigate(address + "?level=9")
     browser.wait_for("the refusal of ?level=9", lambda: console.lines("err")[:1] == [
