@@ -1,5 +1,5 @@
-// Direct3D 9 subset over OpenGL 3.3 core: the device, records and constants
-// the renderer uses.
+// Direct3D 9 subset over OpenGL 3.3 core, and in the browser over WebGL 2:
+// the device, records and constants the renderer uses.
 //
 // Implements: Direct3DCreate9; IDirect3D9::CreateDevice (default adapter, HAL,
 //   windowed, one discarded back buffer with a 16-bit depth buffer, default or
@@ -29,7 +29,10 @@
 //   refresh itself; D3DMATRIX has m[4][4] but not the _11 to _44 names;
 //   vertex and index buffers share the base IDirect3DBuffer9 for Lock and
 //   Unlock; pSharedHandle is a plain void**; a device's GL context is deleted
-//   when WinMain returns, where Windows would free it as the process ends.
+//   when WinMain returns, where Windows would free it as the process ends. In
+//   the browser, Present waits for the page's next animation frame (the
+//   browser paces the frames), and a BaseVertexIndex that would start the
+//   stream before its first byte fails.
 #pragma once
 
 #include "platform/win32.h"

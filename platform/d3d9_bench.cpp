@@ -1,5 +1,7 @@
 #include "platform/d3d9_bench.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,7 +13,7 @@ namespace {
 
 // No pixel-centre or depth-range fix-ups: the projection is made GL's once a
 // frame on the CPU, and the texel is simply tinted.
-const char* const kVertexShader = R"(#version 330 core
+const char* const kVertexShader = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 texCoord;
 uniform mat4 mvp;
@@ -22,7 +24,7 @@ void main() {
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+const char* const kFragmentShader = R"(
 in vec2 uv;
 uniform sampler2D dice;
 uniform vec4 tint;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "platform/d3d9_ext.h"
 #include "platform/d3d9_internal.h"
@@ -18,10 +19,13 @@ HRESULT UploadResult(const char* what) {
                                      : D3D9FailWithLog(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER, text);
 }
 
-// Uploads go through the copy-write target so that they leave the draw
-// bindings (array buffer, and the element buffer of the vertex array) alone.
+// The first binding of a buffer gives it its kind: WebGL never lets a buffer
+// made for vertices hold indices, nor the other way round. Later uploads go
+// through the copy-write target, so they leave the draw bindings (array
+// buffer, and the element buffer of the vertex array) alone.
 template <class Interface>
-HRESULT MakeBuffer(UINT length, DWORD usage, D3DPOOL pool, Interface** ppBuffer, void** pSharedHandle) {
+HRESULT MakeBuffer(UINT length, DWORD usage, D3DPOOL pool, GLenum kind, Interface** ppBuffer,
+                   void** pSharedHandle) {
     if (!ppBuffer || pSharedHandle || length == 0) {
         return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
     }
@@ -31,8 +35,8 @@ HRESULT MakeBuffer(UINT length, DWORD usage, D3DPOOL pool, Interface** ppBuffer,
     auto* buffer = new Buffer<Interface>;
     buffer->data.assign(length, 0);
     glGenBuffers(1, &buffer->name);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->name);
-    glBufferData(GL_COPY_WRITE_BUFFER, length, buffer->data.data(), GL_STATIC_DRAW);
+    glBindBuffer(kind, buffer->name);
+    glBufferData(kind, length, buffer->data.data(), GL_STATIC_DRAW);
     HRESULT hr = UploadResult("a buffer");
     if (FAILED(hr)) {
         glDeleteBuffers(1, &buffer->name);
@@ -76,7 +80,7 @@ template class Buffer<IDirect3DIndexBuffer9>;
 // The stream's stride and format are checked when it is drawn.
 HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD, D3DPOOL Pool,
                                    IDirect3DVertexBuffer9** ppVertexBuffer, void** pSharedHandle) {
-    return MakeBuffer(Length, Usage, Pool, ppVertexBuffer, pSharedHandle);
+    return MakeBuffer(Length, Usage, Pool, GL_ARRAY_BUFFER, ppVertexBuffer, pSharedHandle);
 }
 
 HRESULT Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
@@ -84,7 +88,10 @@ HRESULT Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3
     if (Format != D3DFMT_INDEX16) {
         return D3D9Fail(D3DERR_INVALIDCALL, ERROR_NOT_SUPPORTED);
     }
-    return MakeBuffer(Length, Usage, Pool, ppIndexBuffer, pSharedHandle);
+    HRESULT hr = MakeBuffer(Length, Usage, Pool, GL_ELEMENT_ARRAY_BUFFER, ppIndexBuffer, pSharedHandle);
+    // The element buffer belongs to the vertex array: put back the one set.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices ? indices->name : 0);
+    return hr;
 }
 
 // Point sampling of the one level there is: Direct3D's sampler defaults,
@@ -118,10 +125,20 @@ HRESULT Device::UploadTexture(int textureWidth, int textureHeight, const TexelFo
     return D3D_OK;
 }
 
-// Wrapping, as Direct3D's sampler does by default.
+// Wrapping, as Direct3D's sampler does by default. The pixels' unused byte
+// goes up as an opaque alpha: OpenGL ES makes an RGB texture from RGB pixels
+// only.
 HRESULT Device::CreateTexture(int textureWidth, int textureHeight, const BYTE* pixels,
                               IDirect3DTexture9** ppTexture) {
-    return UploadTexture(textureWidth, textureHeight, {GL_RGB8, GL_RGBA, GL_REPEAT}, pixels, ppTexture);
+    if (textureWidth <= 0 || textureHeight <= 0 || !pixels) {
+        return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
+    }
+    std::vector<BYTE> opaque(pixels, pixels + static_cast<size_t>(textureWidth) * textureHeight * 4);
+    for (size_t alpha = 3; alpha < opaque.size(); alpha += 4) {
+        opaque[alpha] = 0xff;
+    }
+    return UploadTexture(textureWidth, textureHeight, {GL_RGBA8, GL_RGBA, GL_REPEAT}, opaque.data(),
+                         ppTexture);
 }
 
 HRESULT CreateTextureFromPixels(IDirect3DDevice9* device, int width, int height, const BYTE* pixels,

@@ -5,15 +5,13 @@
 
 #include "platform/d3d9_ext.h"
 #include "platform/d3d9_internal.h"
-#include "platform/process_end.h"
-#include "platform/sdl_window.h"
 
 namespace {
 
 // The fixed-function pipeline for the states the layer implements. The lit
 // colour is one constant per draw, since vertices without normals get ambient
 // and emissive light only, so the CPU works it out.
-const char* const kVertexShader = R"(#version 330 core
+const char* const kVertexShader = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 texCoord;
 uniform mat4 wvp;   // world * view * projection, rows as Direct3D stores them
@@ -31,7 +29,7 @@ void main() {
 // Every texture of the layer samples an alpha of 1, so the stage's alpha op
 // comes down to one value per draw, which UpdateUniforms puts in diffuse.a.
 // This runs once a pixel, where a software rasteriser feels every instruction.
-const char* const kFragmentShader = R"(#version 330 core
+const char* const kFragmentShader = R"(
 in vec2 uv;
 uniform sampler2D stage0;
 uniform vec4 diffuse;   // lit vertex colour; alpha as the stage's alpha op leaves it
@@ -40,8 +38,6 @@ void main() {
     color = texture(stage0, uv) * diffuse;
 }
 )";
-
-constexpr double kDefaultRefreshHz = 60.0;
 
 class Direct3D final : public IDirect3D9 {
 public:
@@ -70,16 +66,22 @@ HRESULT Direct3D::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusW
     }
     HWND hWnd =
         pPresentationParameters->hDeviceWindow ? pPresentationParameters->hDeviceWindow : hFocusWindow;
-    SDL_Window* window = SdlWindowFromHwnd(hWnd);
-    if (!window) {
+    std::string error;
+    std::unique_ptr<GlSurface> surface = CreateGlSurface(hWnd, &error);
+    if (!surface && error.empty()) {
         return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_WINDOW_HANDLE);
     }
-    return Device::Create(window, ppReturnedDeviceInterface);
+    if (!surface) {
+        return D3D9FailWithLog(D3DERR_NOTAVAILABLE, ERROR_DEVICE_NOT_AVAILABLE,
+                               std::string("no ") + kGlName + " context: " + error);
+    }
+    return Device::Create(std::move(surface), ppReturnedDeviceInterface);
 }
 
-GLuint CompileShader(GLenum kind, const char* source, std::string* log) {
+GLuint CompileShader(GLenum kind, const char* body, std::string* log) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* source[] = {kShaderVersion, body};
+    glShaderSource(shader, 2, source, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -89,15 +91,6 @@ GLuint CompileShader(GLenum kind, const char* source, std::string* log) {
         *log += text;
     }
     return shader;
-}
-
-// The game never releases its devices; their GL contexts go when it ends.
-std::vector<SDL_GLContext> contexts;
-
-void DeleteContexts() {
-    for (SDL_GLContext context : contexts)
-        SDL_GL_DeleteContext(context);
-    contexts.clear();
 }
 
 }  // namespace
@@ -144,19 +137,10 @@ IDirect3D9* Direct3DCreate9(UINT SDKVersion) {
     return new Direct3D;
 }
 
-HRESULT Device::Create(SDL_Window* window, IDirect3DDevice9** device) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    const SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-        return D3D9FailWithLog(D3DERR_NOTAVAILABLE, ERROR_DEVICE_NOT_AVAILABLE,
-                               std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
-    }
-    if (contexts.empty()) ReleaseAtProcessEnd(DeleteContexts);
-    contexts.push_back(context);
+HRESULT Device::Create(std::unique_ptr<GlSurface> surface, IDirect3DDevice9** device) {
     Device* created = new Device;
-    HRESULT hr = created->SetUp(window);
+    created->surface = std::move(surface);
+    HRESULT hr = created->SetUp();
     if (FAILED(hr)) {
         delete created;
         return hr;
@@ -165,8 +149,7 @@ HRESULT Device::Create(SDL_Window* window, IDirect3DDevice9** device) {
     return D3D_OK;
 }
 
-HRESULT Device::SetUp(SDL_Window* sdlWindow) {
-    window = sdlWindow;
+HRESULT Device::SetUp() {
     HRESULT hr = BuildProgram();
     if (FAILED(hr)) {
         return hr;
@@ -181,18 +164,13 @@ HRESULT Device::SetUp(SDL_Window* sdlWindow) {
     glGenRenderbuffers(1, &depthBuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    surface->GetDrawableSize(&drawableWidth, &drawableHeight);
     hr = ResizeBackBuffer(drawableWidth > 0 ? drawableWidth : 1, drawableHeight > 0 ? drawableHeight : 1);
     if (FAILED(hr)) {
         return hr;
     }
     SetDefaultStates();
-
-    SDL_DisplayMode mode;
-    double hz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
-                                                                                      : kDefaultRefreshHz;
-    refreshPeriod = static_cast<Uint64>(SDL_GetPerformanceFrequency() / hz);
-    SetPacing(true);
+    surface->SetPacing(true);
     return D3D_OK;
 }
 
@@ -210,13 +188,15 @@ HRESULT Device::BuildProgram() {
     return D3D_OK;
 }
 
-// The back buffer follows the window: 32-bit colour and the 16-bit depth
-// buffer asked for, with the viewport over all of it.
+// The back buffer follows the window: colour without alpha, as the display's
+// X8R8G8B8 of a windowed Direct3D device has it, and the 16-bit depth buffer
+// asked for, with the viewport over all of it. Without alpha it also copies
+// to a canvas without alpha twice as fast in the browser's software GL.
 HRESULT Device::ResizeBackBuffer(int newWidth, int newHeight) {
     width = newWidth;
     height = newHeight;
     glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
@@ -240,7 +220,7 @@ void Device::SetDefaultStates() {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glBlendFunc(GL_ONE, GL_ZERO);
-    glClearDepth(clearDepth);
+    SetClearDepth(clearDepth);
     for (D3DMATRIX* matrix : {&world, &view, &projection}) {
         for (int i = 0; i < 4; ++i) {
             matrix->m[i][i] = 1.0f;
@@ -267,7 +247,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     if (Flags & D3DCLEAR_ZBUFFER) {
         if (Z != clearDepth) {
             clearDepth = Z;
-            glClearDepth(Z);
+            SetClearDepth(Z);
         }
         mask |= GL_DEPTH_BUFFER_BIT;
     }
@@ -302,17 +282,14 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
         return D3D9Fail(D3DERR_INVALIDCALL, ERROR_INVALID_PARAMETER);
     }
     int windowWidth = 0, windowHeight = 0;
-    SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
+    surface->GetDrawableSize(&windowWidth, &windowHeight);
     // A window resized since the frame began gets this frame stretched, as
     // Direct3D does; the next frame is drawn at the new size.
     bool sameSize = windowWidth == width && windowHeight == height;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
-    if (pacing && !driverWaits) {
-        WaitForRefresh();
-    }
-    SDL_GL_SwapWindow(window);
+    surface->Swap();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     if (!sameSize && windowWidth > 0 && windowHeight > 0) {
         return ResizeBackBuffer(windowWidth, windowHeight);
@@ -320,37 +297,19 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
     return D3D_OK;
 }
 
-// Sleeps to about a millisecond before the next refresh and spins the rest.
-// A frame later than a whole period starts the count afresh rather than
-// hurrying to catch up.
-void Device::WaitForRefresh() {
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (now < deadline) {
-        Uint64 milliseconds = (deadline - now) * 1000 / SDL_GetPerformanceFrequency();
-        if (milliseconds > 1) {
-            SDL_Delay(static_cast<Uint32>(milliseconds - 1));
-        }
-        while (SDL_GetPerformanceCounter() < deadline) {
-        }
-    } else if (now - deadline > refreshPeriod) {
-        deadline = now;
-    }
-    deadline += refreshPeriod;
-}
-
 void Device::SetPacing(bool on) {
-    pacing = on;
-    driverWaits = SDL_GL_SetSwapInterval(on ? 1 : 0) == 0 && on;
+    surface->SetPacing(on);
 }
 
 HRESULT Device::ReadBackBuffer(std::vector<D3DCOLOR>* pixels, int* outWidth, int* outHeight) {
-    std::vector<D3DCOLOR> rows(static_cast<size_t>(width) * height);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-    pixels->resize(rows.size());
+    // RGBA bytes: the one read-back format every GL dialect offers.
+    std::vector<BYTE> rows(static_cast<size_t>(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    pixels->resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            (*pixels)[static_cast<size_t>(y) * width + x] =
-                rows[static_cast<size_t>(height - 1 - y) * width + x] | 0xff000000u;
+            const BYTE* rgba = &rows[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+            (*pixels)[static_cast<size_t>(y) * width + x] = D3DCOLOR_XRGB(rgba[0], rgba[1], rgba[2]);
         }
     }
     *outWidth = width;

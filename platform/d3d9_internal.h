@@ -2,13 +2,13 @@
 // d3dx9_*.cpp files of the layer; nothing outside platform/ includes this.
 #pragma once
 
-#include <SDL.h>
-#include <epoxy/gl.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "gl_dialect.h"
 #include "platform/d3d9.h"
+#include "platform/gl_surface.h"
 
 // Every failure of the layer goes through here: it sets the last-error code and
 // returns hr.
@@ -74,9 +74,9 @@ struct ScreenQuads;
 
 class Device final : public IDirect3DDevice9 {
 public:
-    // Makes the GL context on the window; the device draws into an offscreen
-    // back buffer of the window's size that Present copies to the window.
-    static HRESULT Create(SDL_Window* window, IDirect3DDevice9** device);
+    // The device draws into an offscreen back buffer of the window's size that
+    // Present copies to the window's surface.
+    static HRESULT Create(std::unique_ptr<GlSurface> surface, IDirect3DDevice9** device);
 
     HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) override;
     HRESULT SetLight(DWORD Index, const D3DLIGHT9* pLight) override;
@@ -131,15 +131,15 @@ private:
     // Rows top first, packed.
     HRESULT UploadTexture(int width, int height, const TexelFormat& format, const BYTE* texels,
                           IDirect3DTexture9** ppTexture);
-    HRESULT SetUp(SDL_Window* window);
+    HRESULT SetUp();
     HRESULT BuildProgram();
     HRESULT ResizeBackBuffer(int width, int height);
     void SetDefaultStates();
+    void BindStream(int baseVertex);
     void UpdateUniforms();
-    void WaitForRefresh();
 
     // GL objects.
-    SDL_Window* window = nullptr;
+    std::unique_ptr<GlSurface> surface;
     GLuint program = 0;
     GLuint vertexArray = 0;
     GLuint framebuffer = 0;
@@ -168,6 +168,7 @@ private:
     VertexBuffer* stream = nullptr;
     UINT streamOffset = 0;
     UINT streamStride = 0;
+    int streamBase = 0;  // the vertex the attributes start at (gl_dialect.h)
     DWORD fvf = 0;
     IndexBuffer* indices = nullptr;
     D3DCOLOR clearColor = 0;
@@ -180,10 +181,4 @@ private:
     bool streamChanged = true;
 
     ScreenQuads* screenQuads = nullptr;
-
-    // Pacing of Present where the driver does not wait for the retrace itself.
-    bool pacing = true;
-    bool driverWaits = false;
-    Uint64 refreshPeriod = 0;
-    Uint64 deadline = 0;
 };

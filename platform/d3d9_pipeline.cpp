@@ -317,19 +317,29 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE Type, int BaseVertexIndex,
     if (firstVertex < 0 || end > static_cast<int64_t>(stream->data.size())) {
         return InvalidCall();
     }
-    if (streamChanged) {
-        glBindBuffer(GL_ARRAY_BUFFER, stream->name);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, streamStride,
-                              reinterpret_cast<const void*>(static_cast<uintptr_t>(streamOffset)));
-        glVertexAttribPointer(
-            1, 2, GL_FLOAT, GL_FALSE, streamStride,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(streamOffset + 3 * sizeof(float))));
-        streamChanged = false;
+    const int attributeBase = kDrawsFromBaseVertex ? 0 : BaseVertexIndex;
+    if (streamOffset + static_cast<int64_t>(attributeBase) * streamStride < 0) {
+        return D3D9FailWithLog(D3DERR_INVALIDCALL, ERROR_NOT_SUPPORTED,
+                               std::string("a base vertex before the stream's start on ") + kGlName);
+    }
+    if (streamChanged || attributeBase != streamBase) {
+        BindStream(attributeBase);
     }
     UpdateUniforms();
-    glDrawElementsBaseVertex(
-        GL_TRIANGLES, static_cast<GLsizei>(3 * primCount), GL_UNSIGNED_SHORT,
-        reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * sizeof(uint16_t)),
-        BaseVertexIndex);
+    DrawIndexedTriangles(static_cast<GLsizei>(3 * primCount),
+                         static_cast<GLsizeiptr>(startIndex) * static_cast<GLsizeiptr>(sizeof(uint16_t)),
+                         BaseVertexIndex - attributeBase);
     return D3D_OK;
+}
+
+// Position and texture coordinates of the stream, starting at its vertex
+// baseVertex.
+void Device::BindStream(int baseVertex) {
+    const uintptr_t first = streamOffset + static_cast<uintptr_t>(baseVertex) * streamStride;
+    glBindBuffer(GL_ARRAY_BUFFER, stream->name);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, streamStride, reinterpret_cast<const void*>(first));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, streamStride,
+                          reinterpret_cast<const void*>(first + 3 * sizeof(float)));
+    streamBase = baseVertex;
+    streamChanged = false;
 }

@@ -11,7 +11,7 @@
 namespace {
 
 // The colour arrives as the bytes of a D3DCOLOR: blue, green, red, alpha.
-const char* const kVertexShader = R"(#version 330 core
+const char* const kVertexShader = R"(
 layout(location = 0) in vec2 position; // back-buffer pixels from the top-left corner
 layout(location = 1) in vec2 texCoord;
 layout(location = 2) in vec4 bgra;
@@ -25,8 +25,7 @@ void main() {
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
-precision mediump float;
+const char* const kFragmentShader = R"(
 in vec2 uv;
 in vec4 color;
 uniform sampler2D coverage;

@@ -13,11 +13,11 @@
 //   text of many DrawTextA calls into a few draws.
 // Leaves out: quaternions (D3DXMatrixTransformation takes no rotations), the
 //   other vector and matrix helpers, vector arithmetic operators, meshes,
-//   effects, other texture loaders and formats; the sprite's own Draw, its
-//   transforms, sorting and other flags; the font's and sprite's other
-//   methods (AddRef, GetDesc, PreloadText, Flush, ...), the wide-character
-//   calls, line breaks, word breaks, tabs, DT_BOTTOM, DT_CALCRECT and the
-//   other formats.
+//   effects, other texture loaders and formats, bitmaps other than
+//   uncompressed 24- and 32-bit ones; the sprite's own Draw, its transforms,
+//   sorting and other flags; the font's and sprite's other methods (AddRef,
+//   GetDesc, PreloadText, Flush, ...), the wide-character calls, line breaks,
+//   word breaks, tabs, DT_BOTTOM, DT_CALCRECT and the other formats.
 // Differs: D3DXVec3Normalize of the zero vector gives the zero vector, never
 //   NaN; the texture keeps the bitmap's size (no rounding up to a power of two)
 //   and has the top mip level only, which is all the point sampler reads;

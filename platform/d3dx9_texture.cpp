@@ -1,4 +1,7 @@
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/d3d9_ext.h"
@@ -7,9 +10,10 @@
 
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kMinInfoHeaderSize = 40;
-constexpr uint32_t kBitfields = 3;
+constexpr uint32_t kUncompressed = 0;  // BI_RGB
+// Far beyond any texture a GL takes; keeps the size arithmetic small.
+constexpr int32_t kLargestSide = 1 << 15;
 
 uint32_t Read32(const BYTE* bytes) {
     uint32_t value;
@@ -17,33 +21,55 @@ uint32_t Read32(const BYTE* bytes) {
     return value;
 }
 
-void Write32(BYTE* bytes, uint32_t value) {
-    std::memcpy(bytes, &value, sizeof value);
-}
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<BYTE> pixels;  // rows top first, 4 bytes a pixel: red, green, blue, unused
+};
 
-// A bitmap resource is a .bmp file without its file header: rebuild that
-// header so that SDL's loader can read it. False when the info header does not
-// fit in the resource.
-bool ToBmpFile(const BYTE* info, size_t size, std::vector<BYTE>* file) {
+// A bitmap resource is a .bmp file without its file header: the info header,
+// the colour table, then the rows, bottom row first unless the height is
+// negative, each padded to whole 32-bit words, pixels in blue, green, red
+// order. Only the uncompressed 24- and 32-bit kinds have no colour table to
+// look up. Empty on success, otherwise why the resource is no such bitmap.
+std::string DecodeBitmap(const BYTE* info, size_t size, Bitmap* bitmap) {
     if (size < kMinInfoHeaderSize || Read32(info) < kMinInfoHeaderSize || Read32(info) > size) {
-        return false;
+        return "no bitmap info header";
     }
-    uint32_t headerSize = Read32(info);
-    uint32_t bitCount = info[14] | info[15] << 8;
-    uint32_t colorsUsed = Read32(info + 32);
-    uint32_t palette = colorsUsed ? colorsUsed : (bitCount <= 8 ? 1u << bitCount : 0);
-    uint32_t masks = headerSize == kMinInfoHeaderSize && Read32(info + 16) == kBitfields ? 12 : 0;
-    file->assign(kFileHeaderSize, 0);
-    (*file)[0] = 'B';
-    (*file)[1] = 'M';
-    Write32(file->data() + 2, static_cast<uint32_t>(kFileHeaderSize + size));
-    Write32(file->data() + 10, static_cast<uint32_t>(kFileHeaderSize + headerSize + masks + 4 * palette));
-    file->insert(file->end(), info, info + size);
-    return true;
+    const int32_t width = static_cast<int32_t>(Read32(info + 4));
+    const int32_t height = static_cast<int32_t>(Read32(info + 8));
+    const unsigned bitCount = info[14] | info[15] << 8;
+    if ((bitCount != 24 && bitCount != 32) || Read32(info + 16) != kUncompressed) {
+        return "only uncompressed 24- and 32-bit bitmaps are read";
+    }
+    if (width <= 0 || width > kLargestSide || height == 0 || std::abs(height) > kLargestSide) {
+        return "no picture of that size";
+    }
+    const size_t rows = static_cast<size_t>(std::abs(height));
+    const size_t stride = (static_cast<size_t>(width) * bitCount + 31) / 32 * 4;
+    const size_t first = Read32(info) + 4 * static_cast<size_t>(Read32(info + 32));
+    if (first > size || (size - first) / stride < rows) {
+        return "pixels past the end of the resource";
+    }
+    bitmap->width = width;
+    bitmap->height = static_cast<int>(rows);
+    bitmap->pixels.resize(static_cast<size_t>(width) * rows * 4);
+    const size_t pixelBytes = bitCount / 8;
+    for (size_t y = 0; y < rows; ++y) {
+        const BYTE* source = info + first + (height > 0 ? rows - 1 - y : y) * stride;
+        BYTE* target = &bitmap->pixels[y * width * 4];
+        for (int x = 0; x < width; ++x, source += pixelBytes, target += 4) {
+            target[0] = source[2];
+            target[1] = source[1];
+            target[2] = source[0];
+            target[3] = 0;
+        }
+    }
+    return "";
 }
 
-HRESULT Undecodable(const char* why) {
-    return D3D9FailWithLog(D3DXERR_INVALIDDATA, kErrorInvalidData, std::string("bitmap resource: ") + why);
+HRESULT Undecodable(const std::string& why) {
+    return D3D9FailWithLog(D3DXERR_INVALIDDATA, kErrorInvalidData, "bitmap resource: " + why);
 }
 
 }  // namespace
@@ -59,27 +85,11 @@ HRESULT D3DXCreateTextureFromResourceA(IDirect3DDevice9* pDevice, HMODULE hSrcMo
         return D3DXERR_INVALIDDATA;
     }
     const BYTE* info = static_cast<const BYTE*>(LockResource(LoadResource(hSrcModule, found)));
-    std::vector<BYTE> file;
-    if (!info || !ToBmpFile(info, SizeofResource(hSrcModule, found), &file)) {
-        return Undecodable("no bitmap info header");
+    Bitmap bitmap;
+    const std::string failure =
+        info ? DecodeBitmap(info, SizeofResource(hSrcModule, found), &bitmap) : "no bitmap info header";
+    if (!failure.empty()) {
+        return Undecodable(failure);
     }
-    SDL_Surface* decoded = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
-    if (!decoded) {
-        return Undecodable(SDL_GetError());
-    }
-    // Top row first, as the texture coordinates expect.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
-    if (!rgba) {
-        return Undecodable(SDL_GetError());
-    }
-    std::vector<BYTE> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4],
-                    static_cast<const BYTE*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    }
-    HRESULT hr = CreateTextureFromPixels(pDevice, rgba->w, rgba->h, pixels.data(), ppTexture);
-    SDL_FreeSurface(rgba);
-    return hr;
+    return CreateTextureFromPixels(pDevice, bitmap.width, bitmap.height, bitmap.pixels.data(), ppTexture);
 }

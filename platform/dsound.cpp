@@ -1,8 +1,6 @@
 #include "platform/dsound.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
+#include "al_dialect.h"
 
 #include <algorithm>
 #include <chrono>
@@ -275,6 +273,9 @@ HRESULT SoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, void** ppvAudioPtr1, DW
 HRESULT SoundBuffer::Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags) {
     if (dwReserved1 || dwPriority || dwFlags) return Fail(DSERR_INVALIDPARAM);
     if (!samples->device->Ready()) return Fail(DSERR_BUFFERLOST);
+    // A sound started while the output sleeps would play late, all at once
+    // with the others of that time: it is dropped instead.
+    if (!SoundOutputRunning(samples->device->context)) return S_OK;
     // DirectSound lets a playing buffer play on; alSourcePlay would restart it.
     if (Playing()) return S_OK;
     // Setting the buffer also rewinds a finished one-shot to its start.

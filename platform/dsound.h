@@ -15,7 +15,9 @@
 //   every two seconds when a buffer is used, and gives every buffer its samples
 //   back there, so no Restore or refill is needed; every failure sets the
 //   last-error code to its HRESULT; the device in use is closed when WinMain
-//   returns, where Windows would close it as the process ends.
+//   returns, where Windows would close it as the process ends. In the browser
+//   (emscripten's OpenAL over Web Audio) Play drops the sound, returning S_OK,
+//   until a key press has let the page's audio start.
 #pragma once
 
 #include "platform/win32.h"

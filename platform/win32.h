@@ -1,4 +1,5 @@
-// Win32 subset over SDL2: the types, constants and calls the game's shell uses.
+// Win32 subset over SDL2, and in the browser over the page (emscripten's HTML5
+// API): the types, constants and calls the game's shell uses.
 //
 // Implements: window classes (RegisterClassExA, UnregisterClassA), one kind of
 //   top-level window (CreateWindowExA, ShowWindow, UpdateWindow, GetClientRect,
@@ -35,6 +36,13 @@
 //   getchar of a program started from a menu returns at once) and ignores
 //   SIGPIPE, as a program without a console reads nothing and writes into the
 //   void; once WinMain returns, windows left open are destroyed and SDL quits.
+// In the browser: the one window is the page's canvas, whose size on the page
+//   (in device pixels) is the client area and whose title is the page's; the
+//   page has no close button, so no WM_CLOSE comes and closing the tab ends
+//   the program; keys the browser keeps (its Ctrl and Meta shortcuts, F5,
+//   F11, F12, Tab) reach the game as well; keys held when the canvas loses the
+//   focus are released then; MessageBoxA is a dialog of the page that the
+//   program waits for; timeGetTime counts from the page's start.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 #include "platform/sdl_window.h"
+#include "platform/win32_class.h"
 
 #include <algorithm>
 #include <cassert>
@@ -10,16 +11,6 @@
 #include "platform/process_end.h"
 
 namespace {
-
-constexpr uintptr_t kDesktopHandle = 1;
-constexpr uintptr_t kArrowCursorHandle = 0x10003;
-
-struct WindowClass {
-    std::string name;
-    HINSTANCE instance;
-    WNDPROC proc;
-    ATOM atom;
-};
 
 struct Window {
     HWND handle;
@@ -35,11 +26,9 @@ struct Window {
 // The window module's whole state. Window procedures may create and destroy
 // windows, so no reference into `windows` is held across a call of one.
 struct WindowSystem {
-    std::vector<WindowClass> classes;
     std::vector<Window> windows;
     std::deque<MSG> queue;  // posted and translated messages, oldest first
     uintptr_t lastHandle = kDesktopHandle;
-    ATOM lastAtom = 0xBFFF;  // class atoms start at 0xC000, as on Windows
     bool closesAtProcessEnd = false;
 };
 
@@ -61,13 +50,6 @@ Window* LookUpSdl(Uint32 windowId) {
         if (SDL_GetWindowID(window.sdl) == windowId) return &window;
     }
     return nullptr;
-}
-
-// Class names compare without case, and a class belongs to its instance.
-std::vector<WindowClass>::iterator FindClass(LPCSTR name, HINSTANCE instance) {
-    return std::find_if(state.classes.begin(), state.classes.end(), [&](const WindowClass& c) {
-        return c.instance == instance && SDL_strcasecmp(c.name.c_str(), name) == 0;
-    });
 }
 
 // The game leaves SDL running when it ends, and its window too after a
@@ -242,55 +224,15 @@ SDL_Window* SdlWindowFromHwnd(HWND hWnd) {
     return window ? window->sdl : nullptr;
 }
 
-// SDL shows the arrow by default, so the handle only has to be recognisable.
-HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
-    if (hInstance || lpCursorName != IDC_ARROW) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    return reinterpret_cast<HCURSOR>(kArrowCursorHandle);
-}
-
-ATOM RegisterClassExA(const WNDCLASSEXA* lpWndClass) {
-    if (!lpWndClass || lpWndClass->cbSize != sizeof(WNDCLASSEXA) || !lpWndClass->lpfnWndProc ||
-        !lpWndClass->lpszClassName) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    if (FindClass(lpWndClass->lpszClassName, lpWndClass->hInstance) != state.classes.end()) {
-        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-        return 0;
-    }
-    const ATOM atom = ++state.lastAtom;
-    state.classes.push_back(
-        {lpWndClass->lpszClassName, lpWndClass->hInstance, lpWndClass->lpfnWndProc, atom});
-    return atom;
-}
-
-BOOL UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance) {
-    const auto windowClass = FindClass(lpClassName, hInstance);
-    if (windowClass == state.classes.end()) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    const ATOM atom = windowClass->atom;
-    if (std::any_of(state.windows.begin(), state.windows.end(),
-                    [&](const Window& w) { return w.classAtom == atom; })) {
-        SetLastError(ERROR_CLASS_HAS_WINDOWS);
-        return FALSE;
-    }
-    state.classes.erase(windowClass);
-    return TRUE;
-}
-
-HWND GetDesktopWindow() {
-    return ToHandle(kDesktopHandle);
+bool AnyWindowOfClass(ATOM atom) {
+    return std::any_of(state.windows.begin(), state.windows.end(),
+                       [&](const Window& w) { return w.classAtom == atom; });
 }
 
 HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int x, int y, int nWidth,
                      int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID) {
-    const auto windowClass = FindClass(lpClassName, hInstance);
-    if (windowClass == state.classes.end()) {
+    WindowClassInfo windowClass;
+    if (!FindWindowClass(lpClassName, hInstance, &windowClass)) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
@@ -298,8 +240,8 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int 
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
     }
-    const WNDPROC proc = windowClass->proc;
-    const ATOM atom = windowClass->atom;
+    const WNDPROC proc = windowClass.proc;
+    const ATOM atom = windowClass.atom;
     if (!StartVideo()) {
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
         return nullptr;
@@ -363,12 +305,6 @@ BOOL PeekMessageA(MSG* lpMsg, [[maybe_unused]] HWND hWnd, [[maybe_unused]] UINT 
     *lpMsg = state.queue.front();
     if (wRemoveMsg & PM_REMOVE) state.queue.pop_front();
     return TRUE;
-}
-
-// Key messages are not turned into character messages: the game reads keys only.
-BOOL TranslateMessage(const MSG* lpMsg) {
-    const UINT m = lpMsg->message;
-    return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
 }
 
 LRESULT DispatchMessageA(const MSG* lpMsg) {

@@ -100,6 +100,19 @@ def capture(window):
     return Shot(geometry.width, geometry.height, image.data)
 
 
+def window_picture(window):
+    """What check_screen takes pictures with: the window's, or None while it
+    cannot be read (not shown yet, or still being placed)."""
+
+    def take():
+        try:
+            return capture(window)
+        except Xlib.error.BadMatch:
+            return None
+
+    return take
+
+
 def sub(a, b):
     return a[0] - b[0], a[1] - b[1], a[2] - b[2]
 
@@ -229,21 +242,23 @@ def classify(shot, camera, probe, boxes, colours):
     return min(colours, key=lambda key: sum((a - b) ** 2 for a, b in zip(seen, colours[key])))
 
 
-def check_screen(window, eye, game, sink_start, colours, what, seconds=3.0):
-    """Waits until a picture of the window shows every probe the way the rules
+def check_screen(take_picture, eye, game, sink_start, colours, what, seconds=3.0):
+    """Waits until a picture of the game shows every probe the way the rules
     say (a frame or two may still show the move before, and a window the
-    window manager is still placing cannot be read yet); returns that picture."""
+    window manager is still placing cannot be read yet); returns that picture.
+    take_picture() returns one with width, height and pixel(x, y), and the
+    time.monotonic() it shows in taken, where it knows better than now; or
+    None while there is nothing to read."""
     deadline = time.monotonic() + seconds
     while True:
-        try:
-            shot = capture(window)
-        except Xlib.error.BadMatch:
+        shot = take_picture()
+        if shot is None:
             if time.monotonic() > deadline:
                 fail("%s: the window cannot be read" % what)
             time.sleep(0.1)
             continue
         camera = Camera(eye, shot.width, shot.height)
-        probes, boxes = scene(game, sink_start, time.monotonic())
+        probes, boxes = scene(game, sink_start, getattr(shot, "taken", None) or time.monotonic())
         wrong, seen = [], 0
         for probe in probes:
             found = classify(shot, camera, probe, boxes, colours)

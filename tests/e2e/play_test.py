@@ -30,13 +30,12 @@ import os
 import shutil
 import time
 
-import Xlib.error
 from Xlib import display as xdisplay
 
 from hud_screen import check_corners, corners
 import play_model as model
 from play_model import SINKING, UP, DOWN, LEFT, RIGHT
-from play_screen import BLUE, capture, check_screen, face_colours
+from play_screen import BLUE, check_screen, face_colours, window_picture
 from sound_check import Recorder, check_onsets, load_templates, onsets, play_times_env, read_play_times, save_wave
 from x_session import (CAMERA, PATIENCE, camera_end, close_and_finish, desktop_parts, fail, find_window, hold, key,
                        run_test, session, wait_camera_still, wait_for)
@@ -68,9 +67,11 @@ def rule_lines(lines):
     return body
 
 
-def play(program, env, window, plan, game, colours):
-    """Plays the plan, checking the log after every move and the picture after
-    player 1's Up and every scoring roll. Returns when each sinking die started."""
+def play(plan, game, press, console, check_picture):
+    """Plays the plan: press(key name) holds a key, console is the program's
+    (lines(), wait_lines() and last_line_time()), check_picture(sink_start,
+    what) looks at the picture after player 1's Up and every scoring roll.
+    Checks the log after every move; returns when each sinking die started."""
     groups, sink_start = {}, {}
     for number, step in enumerate(plan):
         player, kind, direction = step
@@ -80,27 +81,33 @@ def play(program, env, window, plan, game, colours):
         lines = len(game.log)
         if not model.play_step(game, groups, player, kind, direction):
             fail("the plan does not play: %s" % (step,))
-        hold(env, KEYS[player][direction], PRESS)
+        press(KEYS[player][direction])
         if len(game.log) > lines:
             # Rolls and pushes print when they land.
-            program.wait_lines("the lines of %s" % (step,), lambda out: len(rule_lines(out)) >= len(game.log), 10)
-            now = time.monotonic()
+            console.wait_lines("the lines of %s" % (step,), lambda out: len(rule_lines(out)) >= len(game.log), 10)
+            # The dice began to sink when the roll or push printed its lines.
+            now = console.last_line_time()
             for cell, (state, _) in game.board.items():
                 if state == SINKING and cell not in sink_start:
                     sink_start[cell] = now
         else:
             # A walk prints nothing: the picture shows when the player stands
             # at rest on the new cell, ready for the next key.
-            check_screen(window, START_EYE, game, sink_start, colours, "after %s" % (step,))
-        if rule_lines(program.lines()) != game.log:
-            fail("after %s the log is %r, expected %r" % (step, rule_lines(program.lines()), game.log))
+            check_picture(sink_start, "after %s" % (step,))
+        if rule_lines(console.lines()) != game.log:
+            fail("after %s the log is %r, expected %r" % (step, rule_lines(console.lines()), game.log))
         if number == 0:
             # Player 1 (index 0) has held Up: the board changed the way the log says.
-            check_screen(window, START_EYE, game, sink_start, colours, "after player 1 held Up")
+            check_picture(sink_start, "after player 1 held Up")
         elif kind == "roll":
-            check_screen(window, START_EYE, game, sink_start, colours,
-                         "after the scoring roll of player index %d" % player)
+            check_picture(sink_start, "after the scoring roll of player index %d" % player)
     return sink_start
+
+
+def play_native(program, env, picture, plan, game, colours):
+    """The plan through the X server's keys, each picture checked in the window."""
+    return play(plan, game, lambda name: hold(env, name, PRESS), program,
+                lambda sink_start, what: check_screen(picture, START_EYE, game, sink_start, colours, what))
 
 
 def rolls_and_pushes(board, plan):
@@ -166,18 +173,18 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, *rest):
         connection = xdisplay.Display(display_name)
         window = connection.create_resource_object("window", window_id)
 
+        picture = window_picture(window)
+
         def first_frame():
-            try:
-                return capture(window).pixel(2, 2) == BLUE
-            except Xlib.error.BadMatch:
-                return False  # not shown yet
+            shot = picture()
+            return shot is not None and shot.pixel(2, 2) == BLUE
 
         wait_for("the first frame", first_frame, PATIENCE)
         game = model.Game(board)
-        check_screen(window, START_EYE, game, {}, colours, "at start (is time() faked?)")
+        check_screen(picture, START_EYE, game, {}, colours, "at start (is time() faked?)")
         check_corners(window, reader, ["0", "0"] if hud else ["", ""], "at start")
-        sink_start = play(program, env, window, plan, game, colours)
-        before = check_screen(window, START_EYE, game, sink_start, colours, "after the last push")
+        sink_start = play_native(program, env, picture, plan, game, colours)
+        before = check_screen(picture, START_EYE, game, sink_start, colours, "after the last push")
         scores = [str(score) for score in game.scores] if hud else ["", ""]
         check_corners(window, reader, scores, "after the last push")
 
@@ -187,15 +194,16 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, *rest):
             program.wait_lines("camera lines", lambda out: sum(line.startswith(CAMERA) for line in out) >= moved, 10)
             key(env, "keyup", key_name)
         eye = camera_end(wait_camera_still(program), CAMERA_KEYS)
-        shot = check_screen(window, eye, game, sink_start, colours, "after the camera moved to %.1f,%.1f,%.1f" % eye)
+        shot = check_screen(picture, eye, game, sink_start, colours,
+                            "after the camera moved to %.1f,%.1f,%.1f" % eye)
         if corners(reader, shot) != tuple(scores):
             fail("the last picture's corners read %r, expected %r" % (corners(reader, shot), tuple(scores)))
         if shot.differing_fraction(before) < 0.2:
             fail("the picture hardly changed when the camera moved")
-        picture = os.path.join(out_dir, "play_screenshot.png" if hud else "play_screenshot_no_hud.png")
-        shot.save_png(picture)
+        saved = os.path.join(out_dir, "play_screenshot.png" if hud else "play_screenshot_no_hud.png")
+        shot.save_png(saved)
         if hud and os.environ.get("ROLVO_SCREENSHOT_OUT"):
-            shutil.copyfile(picture, os.environ["ROLVO_SCREENSHOT_OUT"])
+            shutil.copyfile(saved, os.environ["ROLVO_SCREENSHOT_OUT"])
         connection.close()
         recording = recorder.stop() if recorder else None
 

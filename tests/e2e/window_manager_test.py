@@ -24,7 +24,7 @@ from Xlib import X, display as xdisplay
 from Xlib.protocol import event as xevent
 
 import play_model as model
-from play_screen import BLUE, capture, check_screen, face_colours
+from play_screen import BLUE, capture, check_screen, face_colours, window_picture
 from x_session import PATIENCE, close_and_finish, fail, find_window, key, run_test, session, wait_for
 
 FIRST_SECOND = calendar.timegm((2026, 3, 1, 12, 0, 0))
@@ -108,14 +108,14 @@ def main(program_path, data_dir, bitmap_path):
         left, right, top, bottom = geometry.frame_extents()
         if client[2:] != (800 - left - right, 600 - top - bottom):
             fail("the client area is %r" % (client,))
-        check_screen(window, EYE, game, {}, colours, "framed, %dx%d" % client[2:])
+        check_screen(window_picture(window), EYE, game, {}, colours, "framed, %dx%d" % client[2:])
 
         def resized_to(size):
             return lambda: geometry.client()[2:] == size
 
         subprocess.run(["xdotool", "windowsize", str(window_id), "640", "400"], env=env, check=True, timeout=10)
         wait_for("the resize", resized_to((640, 400)), PATIENCE)
-        check_screen(window, EYE, game, {}, colours, "resized to 640x400")
+        check_screen(window_picture(window), EYE, game, {}, colours, "resized to 640x400")
 
         maximise(connection, window)
         screen = connection.screen()
@@ -123,7 +123,7 @@ def main(program_path, data_dir, bitmap_path):
         size = geometry.client()[2:]
         if size[0] > screen.width_in_pixels or size[1] > screen.height_in_pixels:
             fail("maximised beyond the screen: %r" % (size,))
-        check_screen(window, EYE, game, {}, colours, "maximised, %dx%d" % size)
+        check_screen(window_picture(window), EYE, game, {}, colours, "maximised, %dx%d" % size)
 
         subprocess.run(["xdotool", "windowminimize", "--sync", str(window_id)], env=env, check=True, timeout=10)
         wait_for("the minimised window", lambda: window.get_attributes().map_state != X.IsViewable, PATIENCE)
@@ -132,7 +132,7 @@ def main(program_path, data_dir, bitmap_path):
         subprocess.run(["xdotool", "windowactivate", "--sync", str(window_id)], env=env, check=True, timeout=10,
                        capture_output=True)
         wait_for("the restored window", lambda: window.get_attributes().map_state == X.IsViewable, PATIENCE)
-        check_screen(window, EYE, game, {}, colours, "restored, %dx%d" % geometry.client()[2:])
+        check_screen(window_picture(window), EYE, game, {}, colours, "restored, %dx%d" % geometry.client()[2:])
         if len(program.lines()) != frames:
             fail("lines while minimised: %r" % program.lines()[frames:])
         connection.close()

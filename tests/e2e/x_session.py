@@ -172,18 +172,23 @@ class Program:
                                         start_new_session=True)
         self.out = []
         self.err = []
+        self.last_line = time.monotonic()  # when the last line came
         self.readers = [threading.Thread(target=self._read, args=(self.process.stdout, self.out), daemon=True),
                         threading.Thread(target=self._read, args=(self.process.stderr, self.err), daemon=True)]
         for reader in self.readers:
             reader.start()
 
-    @staticmethod
-    def _read(stream, lines):
+    def _read(self, stream, lines):
         for line in stream:
+            self.last_line = time.monotonic()
             lines.append(line.rstrip("\n"))
 
     def lines(self):
         return list(self.out)
+
+    def last_line_time(self):
+        """The time.monotonic() the last line of the console came."""
+        return self.last_line
 
     def camera_lines(self):
         return [line for line in self.lines() if line.startswith(CAMERA)]

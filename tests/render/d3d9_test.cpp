@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "platform/d3dx9.h"
+#include "platform/resource_table.h"
 #include "platform/sdl_window.h"
 #include "tests/render/offscreen.h"
 
@@ -350,6 +353,116 @@ TEST_F(DeviceTest, CentresPixelsOnWholeCoordinates) {
     EXPECT_EQ(ToRgb(pixels.At(kSize / 2 + 1, kSize / 2)).b, 255);
     EXPECT_NE(ToRgb(pixels.At(kSize / 2, 1)).b, 255);
     EXPECT_EQ(ToRgb(pixels.At(kSize / 2, 0)).b, 255);
+}
+
+// A 2 by 2 bitmap resource as D3DX reads it: the info header, colour-table
+// entries, then the rows, each padded to whole 32-bit words, blue green red.
+struct BitmapCase {
+    const char* what;
+    int bitCount;
+    bool topDown;
+    int tableEntries;
+    uint32_t compression;
+    size_t cutBytes;  // taken off the end
+};
+
+// Top row red and green, bottom row blue and grey.
+constexpr Rgb kQuadrants[2][2] = {{{200, 0, 0}, {0, 200, 0}}, {{0, 0, 200}, {100, 100, 100}}};
+
+std::vector<BYTE> MakeBitmap(const BitmapCase& c) {
+    std::vector<BYTE> bytes(40 + 4 * c.tableEntries);
+    const auto put32 = [&](size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); };
+    put32(0, 40);
+    put32(4, 2);
+    put32(8, c.topDown ? static_cast<uint32_t>(-2) : 2);
+    bytes[12] = 1;
+    bytes[14] = static_cast<BYTE>(c.bitCount);
+    put32(16, c.compression);
+    put32(32, c.tableEntries);
+    for (int row = 0; row < 2; ++row) {
+        const Rgb* colors = kQuadrants[c.topDown ? row : 1 - row];
+        std::vector<BYTE> line;
+        for (int x = 0; x < 2; ++x) {
+            line.insert(line.end(), {static_cast<BYTE>(colors[x].b), static_cast<BYTE>(colors[x].g),
+                                     static_cast<BYTE>(colors[x].r)});
+            if (c.bitCount == 32) line.push_back(0);
+        }
+        line.resize((line.size() + 3) / 4 * 4);
+        bytes.insert(bytes.end(), line.begin(), line.end());
+    }
+    bytes.resize(bytes.size() - c.cutBytes);
+    return bytes;
+}
+
+const BitmapCase kReadable[] = {
+    {"24-bit, bottom row first, rows padded", 24, false, 0, 0, 0},
+    {"24-bit, top row first", 24, true, 0, 0, 0},
+    {"32-bit", 32, false, 0, 0, 0},
+    {"24-bit after a colour table", 24, false, 2, 0, 0},
+};
+const BitmapCase kUnreadable[] = {
+    {"16-bit", 16, false, 0, 0, 0},
+    {"run-length coded", 24, false, 0, 1, 0},
+    {"a byte short", 24, false, 0, 0, 1},
+    {"cut inside its colour table", 24, false, 2, 0, 24},
+};
+
+// Resources 1 onwards are the readable bitmaps, 11 onwards the others.
+constexpr unsigned kFirstReadable = 1;
+constexpr unsigned kFirstUnreadable = 11;
+
+const std::vector<EmbeddedResource> kBitmapResources = [] {
+    static std::vector<std::vector<BYTE>> files;
+    files.reserve(std::size(kReadable) + std::size(kUnreadable));
+    std::vector<EmbeddedResource> entries;
+    const auto add = [&](const BitmapCase& c, unsigned id) {
+        files.push_back(MakeBitmap(c));
+        entries.push_back({2, id, files.back().data(), files.back().size()});
+    };
+    for (unsigned i = 0; i < std::size(kReadable); ++i)
+        add(kReadable[i], kFirstReadable + i);
+    for (unsigned i = 0; i < std::size(kUnreadable); ++i)
+        add(kUnreadable[i], kFirstUnreadable + i);
+    return entries;
+}();
+
+}  // namespace
+
+const EmbeddedResourceTable g_embeddedResources = {kBitmapResources.data(), kBitmapResources.size()};
+
+namespace {
+
+TEST_F(DeviceTest, LoadsUncompressed24And32BitBitmaps) {
+    for (size_t i = 0; i < std::size(kReadable); ++i) {
+        SCOPED_TRACE(kReadable[i].what);
+        IDirect3DTexture9* bitmap = nullptr;
+        ASSERT_EQ(
+            D3DXCreateTextureFromResourceA(device, nullptr, MAKEINTRESOURCEA(kFirstReadable + i), &bitmap),
+            D3D_OK);
+        ASSERT_EQ(device->SetTexture(0, bitmap), D3D_OK);
+        CentreAfter([] { DrawQuad(0.5f); });
+        const Pixels pixels = ReadPixels(device);
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                const Rgb& expected = kQuadrants[row][column];
+                ExpectNear(ToRgb(pixels.At(kSize / 4 + column * kSize / 2, kSize / 4 + row * kSize / 2)),
+                           expected.r, expected.g, expected.b);
+            }
+        }
+    }
+}
+
+TEST_F(DeviceTest, RefusesBitmapsItCannotRead) {
+    for (size_t i = 0; i < std::size(kUnreadable); ++i) {
+        IDirect3DTexture9* bitmap = nullptr;
+        SetLastError(0);
+        EXPECT_EQ(
+            D3DXCreateTextureFromResourceA(device, nullptr, MAKEINTRESOURCEA(kFirstUnreadable + i), &bitmap),
+            D3DXERR_INVALIDDATA)
+            << kUnreadable[i].what;
+        EXPECT_EQ(GetLastError(), 13u) << kUnreadable[i].what;  // ERROR_INVALID_DATA
+        EXPECT_EQ(bitmap, nullptr);
+    }
 }
 
 // The back buffer takes the window's new size from the next frame on.

@@ -1,0 +1,22 @@
+// The page side of the Win32 window module in the browser, for the other
+// modules of the browser backend only: the game's own code never sees the page.
+#pragma once
+
+#include <emscripten/html5.h>
+
+#include "platform/win32.h"
+
+// The page's canvas, the one window a page has: CreateWindowExA makes it the
+// window's client area.
+inline constexpr char kCanvas[] = "#canvas";
+
+// True for the handle CreateWindowExA gave the canvas while it is a window.
+bool IsCanvasWindow(HWND hWnd);
+
+// The Windows virtual-key code of a key event, 0 for a key that has none.
+WPARAM VirtualKeyFromKeyEvent(const EmscriptenKeyboardEvent& key);
+
+// Hands the page back to the browser until its next animation frame, when
+// the program goes on. Asyncify unwinds the program's stack and winds it up
+// again, so a blocking loop such as the game's can stay as it is.
+void WaitForNextFrame();

@@ -1,0 +1,348 @@
+"""The browser build in headless Chromium, against the native program.
+
+The page's clock is fixed to the second the native play test plays (Date.now,
+which the program's time() reads, is replaced before the module starts), so
+both draw the same board: the canvas must equal a picture of the native
+program's window on that board, taken here, and the script of the play test,
+played with key events sent over the DevTools protocol, must give the console
+panel the log the rules predict, the log the native program prints for it.
+Along the way: no error in the browser's console, the sounds' "Data len"
+lines as native, the audio running after the first key, the canvas with the
+focus and the page not scrolled by the game's keys, and the weight of what the
+page loads. A second page meets the program's failures: a command line from
+the URL it refuses, and a browser without WebGL 2, whose message boxes are
+page elements that Enter dismisses. The HUD shows the scores in the canvas's
+top corners, read as the native play test reads them; with ?cpu=1,2 the
+computer plays both players, and F3 hands player 2 back to the keyboard.
+
+Usage: browser_test.py WEB_DATA_DIR PROGRAM DATA_DIR DICE_BITMAP OUT_DIR READ_SCREEN_TEXT
+Exits with 77 (skipped) only when Chromium cannot start. Pictures that
+differ are left in OUT_DIR.
+"""
+
+import base64
+import gzip
+import json
+import os
+import sys
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from devtools import KEYS, Browser, CannotStart, decode_png, serve  # noqa: E402
+from hud_screen import corners  # noqa: E402
+import play_model as model  # noqa: E402
+from play_screen import BLUE, Shot, capture, check_screen, face_colours  # noqa: E402
+from play_test import FIRST_SECOND, RISE_FREE_UPDATES, START_EYE, START_LINES, play  # noqa: E402
+from x_session import PATIENCE, fail, find_window, run_test, session  # noqa: E402
+from Xlib import display as xdisplay  # noqa: E402
+
+SKIPPED = 77
+# Pixels of the canvas that must match the native window within a tolerance
+# per channel: the two rasterisers may round an edge differently.
+MATCHING_SHARE = 0.97
+TOLERANCE = 12
+WEIGHT_LIMIT = 1 << 20
+PAGE_FILES = ["index.html", "rolvo.js", "rolvo.wasm", "clunk.wav", "slide.wav", "zap.wav", "gameover.wav"]
+# The page's clock stands still at that second: a busy machine may take
+# seconds before the program asks for the time.
+FIXED_CLOCK = "Date.now = () => %d * 1000;"
+NO_WEBGL2 = """(() => {
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
+    return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
+  };
+})();"""
+
+
+def native_start(program_path, data_dir, second):
+    """The native program's start lines and first picture, for a game started in this second."""
+    # Without "@" the clock stands still at that second, as the page's does.
+    stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second))
+    command = ["faketime", "-m", "-f", stamp, os.path.abspath(program_path)]
+    with session(command, data_dir, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1", ALSOFT_DRIVERS="null") as (
+            program, env, display_name):
+        # The window is found once it shows its first frame.
+        connection = xdisplay.Display(display_name)
+        shot = capture(connection.create_resource_object("window", find_window(program, env)))
+        lines = [line for line in program.lines() if line.startswith(START_LINES)]
+        connection.close()
+    return lines, shot
+
+
+class PageConsole:
+    """The page's console panel, as the play script reads a console. Each line
+    gets the time it was shown, as the page's clock has it."""
+
+    def __init__(self, browser, clock):
+        self.browser, self.clock = browser, clock
+        browser.evaluate("new MutationObserver(changes => changes.forEach(change => change.addedNodes.forEach("
+                         "line => line.dataset.shown = performance.now()))).observe("
+                         "document.getElementById('console'), {childList: true}), 0")
+
+    def last_line_time(self):
+        return self.clock.monotonic(self.browser.evaluate(
+            "Number(Array.from(document.querySelectorAll('#console .out')).pop().dataset.shown)"))
+
+    def lines(self, kind="out"):
+        return self.browser.evaluate(
+            "Array.from(document.querySelectorAll('#console .%s'), line => line.textContent)" % kind)
+
+    def wait_lines(self, what, condition, seconds):
+        return self.browser.wait_for(what, lambda: condition(self.lines()), seconds)
+
+
+def canvas_picture(browser):
+    """What the page shows of the canvas, as the browser composes the page."""
+    rect = browser.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                            " return [r.x, r.y, r.width, r.height]; })()")
+    return lambda: browser.screenshot(rect)
+
+
+class PageClock:
+    """Turns the page's performance.now() into this test's time.monotonic(),
+    from the quickest of a few round trips."""
+
+    def __init__(self, browser):
+        trips = []
+        for _ in range(5):
+            before = time.monotonic()
+            page = browser.evaluate("performance.now()") / 1000
+            after = time.monotonic()
+            trips.append((after - before, (before + after) / 2 - page))
+        self.offset = min(trips)[1]
+
+    def monotonic(self, page_milliseconds):
+        return page_milliseconds / 1000 + self.offset
+
+
+def frame_picture(browser, clock):
+    """The frame the game draws next, read from the canvas in that very
+    animation frame, with the time it was drawn: a screenshot may come a
+    while later on a busy machine, when the dice have sunk further."""
+    data, when = browser.evaluate(
+        "new Promise(done => requestAnimationFrame(time => "
+        "done([document.getElementById('canvas').toDataURL('image/png'), time])))")
+    image = decode_png(base64.b64decode(data.split(",", 1)[1]))
+    image.taken = clock.monotonic(when)
+    return image
+
+
+# A move takes 300 ms of the game's time; then its player is ready again.
+MOVE_MILLISECONDS = 300
+
+
+def press(browser, name):
+    """A key held for exactly one turn of the game, the way the protocol sends
+    keys: down; then up as soon as the page has run the next animation frame,
+    the one whose turn reads the key (the game's turn comes first, since the
+    game asked for that frame earlier). Returns once its move is over."""
+    key, code = KEYS[name][:2]
+    browser.key("keyDown", name)
+    turn = browser.evaluate(
+        "new Promise(done => requestAnimationFrame(time => {"
+        " document.getElementById('canvas').dispatchEvent("
+        "  new KeyboardEvent('keyup', {key: %s, code: %s, bubbles: true}));"
+        " done(time); }))" % (json.dumps(key), json.dumps(code)))
+    browser.key("keyUp", name)
+    browser.evaluate(
+        "new Promise(done => { const wait = time => requestAnimationFrame("
+        " time >= %f ? () => done() : wait); requestAnimationFrame(wait); })" % (turn + MOVE_MILLISECONDS + 100))
+
+
+def hud_corners(reader, image):
+    """What the HUD shows in the top corners of a picture of the canvas."""
+    pixels = bytearray(4 * image.width * image.height)
+    pixels[0::4], pixels[1::4], pixels[2::4] = image.rgb[2::3], image.rgb[1::3], image.rgb[0::3]
+    return corners(reader, Shot(image.width, image.height, bytes(pixels)))
+
+
+def audio_states(browser):
+    return browser.evaluate("Object.values(AL.contexts).map(context => context.audioCtx.state)")
+
+
+def matching_share(web, native):
+    if (web.width, web.height) != (native.width, native.height):
+        fail("the canvas is %dx%d, the native window %dx%d" % (web.width, web.height, native.width, native.height))
+    close = 0
+    for y in range(web.height):
+        for x in range(web.width):
+            if max(abs(a - b) for a, b in zip(web.pixel(x, y), native.pixel(x, y))) <= TOLERANCE:
+                close += 1
+    return close / (web.width * web.height)
+
+
+def page_weight(browser, folder, address):
+    """Bytes of every file the page loaded, gzip-compressed: the figure a
+    server that compresses would send."""
+    loaded = set()
+    for event in browser.events:
+        if event.get("method") == "Network.responseReceived":
+            url = event["params"]["response"]["url"]
+            if url.startswith(address):
+                loaded.add(urllib.parse.urlparse(url).path.lstrip("/") or "index.html")
+    if sorted(loaded) != sorted(PAGE_FILES):
+        fail("the page loaded %s, expected %s" % (sorted(loaded), sorted(PAGE_FILES)))
+    sizes = {name: len(gzip.compress(open(os.path.join(folder, name), "rb").read(), 9)) for name in PAGE_FILES}
+    print("page weight, gzip -9: %d bytes (%s)" % (sum(sizes.values()), ", ".join(
+        "%s %d" % item for item in sizes.items())))
+    return sum(sizes.values())
+
+
+def play_in_page(browser, folder, address, second, board, plan, native_lines, native_shot, colours, out_dir,
+                 reader):
+    browser.call("Page.addScriptToEvaluateOnNewDocument", source=FIXED_CLOCK % second)
+    started = time.monotonic()
+    browser.navigate(address)
+    browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
+        "document.getElementById('canvas').style.visibility === 'visible'"), PATIENCE)
+    picture = canvas_picture(browser)
+    browser.wait_for("the first frame", lambda: picture().pixel(2, 2) == BLUE, PATIENCE)
+    print("first frame %.1f s after navigating" % (time.monotonic() - started))
+    if browser.evaluate("document.activeElement && document.activeElement.id") != "canvas":
+        fail("the canvas does not have the focus")
+    clock = PageClock(browser)
+    console = PageConsole(browser, clock)
+    if [line for line in console.lines() if line.startswith(START_LINES)] != native_lines:
+        fail("the page's start lines %r differ from the native %r" % (console.lines(), native_lines))
+    # Escape is no key press the browser lets start the audio with; the
+    # layer tries again at the next.
+    browser.key("keyDown", "Escape")
+    browser.key("keyUp", "Escape")
+    if audio_states(browser) != ["suspended"]:
+        fail("audio before any key but Escape: %r" % audio_states(browser))
+
+    canvas = frame_picture(browser, clock)
+    share = matching_share(canvas, native_shot)
+    print("canvas against the native window: %.2f%% of pixels within %d" % (100 * share, TOLERANCE))
+    if share < MATCHING_SHARE:
+        for name, shot in (("native", native_shot), ("page", canvas)):
+            shot.save_png(os.path.join(out_dir, "start_%s.png" % name))
+        fail("the canvas differs from the native picture of the same board (both in %s)" % out_dir)
+
+    game = model.Game(board)
+
+    def check_frame(sink_start, what):
+        check_screen(lambda: frame_picture(browser, clock), START_EYE, game, sink_start, colours, what, 10)
+
+    check_frame({}, "at start")
+    if hud_corners(reader, canvas) != ("0", "0"):
+        fail("at start the corners read %r" % (hud_corners(reader, canvas),))
+    play(plan, game, lambda name: press(browser, name), console, check_frame)
+    print("log as predicted: %r" % game.log)
+    scores = tuple(str(score) for score in game.scores)
+    browser.wait_for("the corners to read %r" % (scores,),
+                     lambda: hud_corners(reader, frame_picture(browser, clock)) == scores, 10)
+    if audio_states(browser) != ["running"]:
+        fail("audio after the keys: %r" % audio_states(browser))
+    if browser.evaluate("document.documentElement.scrollHeight <= innerHeight"):
+        fail("the page is too short to tell whether keys scroll it")
+    for name in ("space", "Down"):
+        browser.key("keyDown", name)
+        browser.key("keyUp", name)
+    if browser.evaluate("scrollY") != 0:
+        fail("the game's keys scrolled the page")
+    for element, focused in (("#console", "body"), ("#canvas", "canvas")):
+        browser.click(element)
+        if browser.evaluate("document.activeElement.id || document.activeElement.localName") != focused:
+            fail("after a click on %s the focus is on %s" % (element, browser.evaluate(
+                "document.activeElement.outerHTML.slice(0, 60)")))
+    if page_weight(browser, folder, address) > WEIGHT_LIMIT:
+        fail("the page weighs more than %d bytes" % WEIGHT_LIMIT)
+
+
+def sounds_dropped_while_silent(browser, address, second):
+    """The first roll of the play script, made with key events the page sends
+    itself, which do not let the browser start the audio: its sounds are
+    dropped, not left waiting to play all at once when the audio starts."""
+    browser.call("Page.addScriptToEvaluateOnNewDocument", source=FIXED_CLOCK % second)
+    browser.navigate(address)
+    browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
+        "document.getElementById('canvas').style.visibility === 'visible'"), PATIENCE)
+    console = PageConsole(browser, PageClock(browser))
+    browser.evaluate(
+        "new Promise(done => { const canvas = document.getElementById('canvas');"
+        " const send = kind => canvas.dispatchEvent(new KeyboardEvent(kind, {key: 'ArrowUp', code: 'ArrowUp',"
+        "  bubbles: true}));"
+        " send('keydown'); requestAnimationFrame(() => { send('keyup'); done(); }); })")
+    console.wait_lines("the roll's score", lambda lines: "Score: 4" in lines, 30)
+    browser.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done())))")
+    if audio_states(browser) != ["suspended"]:
+        fail("audio after keys the page sent itself: %r" % audio_states(browser))
+    waiting = browser.evaluate("Object.values(AL.contexts).flatMap(context => Object.values(context.sources))"
+                               ".filter(source => source.state === 0x1012).length")
+    if waiting:
+        fail("%d sounds wait to play while the audio sleeps" % waiting)
+
+
+def computers_in_page(browser, address):
+    """?cpu=1,2: with no key pressed, the computer scores; F3 hands player 2
+    back to the keyboard."""
+    browser.navigate(address + "?cpu=1,2")
+    console = PageConsole(browser, PageClock(browser))
+    console.wait_lines("a computer's score", lambda lines: any(
+        line.startswith("Total score for player ") for line in lines), 120)
+    browser.key("keyDown", "F3")
+    browser.key("keyUp", "F3")
+    console.wait_lines("player 2 at the keyboard", lambda lines: "Player 2: keyboard" in lines, 10)
+
+
+def wait_box(browser, text):
+    """Waits for a message box of the page with this text; dismisses it with Enter."""
+    browser.wait_for("a message box saying %r" % text, lambda: browser.evaluate(
+        "Array.from(document.querySelectorAll('dialog.message-box[open] p'), p => p.textContent)") == [text], 30)
+    browser.key("keyDown", "Return")
+    browser.key("keyUp", "Return")
+    browser.wait_for("the box to close", lambda: not browser.evaluate(
+        "document.querySelector('dialog.message-box')"), 10)
+
+
+def fail_in_page(browser, address, second):
+    sounds_dropped_while_silent(browser, address, second)
+    computers_in_page(browser, address)
+    console = PageConsole(browser, PageClock(browser))
+    browser.navigate(address + "?level=9")
+    browser.wait_for("the refusal of ?level=9", lambda: console.lines("err")[:1] == [
+        "rolvo: --level takes 1, 2 or 3"], PATIENCE)
+
+    browser.call("Page.addScriptToEvaluateOnNewDocument", source=NO_WEBGL2)
+    browser.navigate(address)
+    wait_box(browser, "CreateDevice() failed: 4319")
+    wait_box(browser, "InitD3D() failed ")
+    console.wait_lines("the report", lambda lines: any(line.startswith("Frames per second: ") for line in lines), 30)
+    if console.lines()[-3] != "Total frames: 0":
+        fail("report: %r" % console.lines()[-3:])
+    if browser.evaluate("document.getElementById('canvas').style.visibility") == "visible":
+        fail("the canvas was shown although the game never started")
+
+
+def main(folder, program_path, data_dir, bitmap_path, out_dir, reader):
+    started = time.monotonic()
+    second, board, plan = model.find_game(FIRST_SECOND, RISE_FREE_UPDATES)
+    print("second %d, found in %.1f s" % (second, time.monotonic() - started))
+    native_lines, native_shot = native_start(program_path, data_dir, second)
+    colours = face_colours(bitmap_path)
+    server, address = serve(folder)
+    try:
+        for run in (lambda browser: play_in_page(browser, folder, address, second, board, plan, native_lines,
+                                                  native_shot, colours, out_dir, reader),
+                    lambda browser: fail_in_page(browser, address, second)):
+            try:
+                browser = Browser()
+            except CannotStart as reason:
+                print("SKIPPED: Chromium cannot start here: %s" % reason)
+                sys.exit(SKIPPED)
+            with browser:
+                run(browser)
+                browser.pump(0.5)
+                if browser.console_errors():
+                    fail("the browser's console has errors: %r" % browser.console_errors())
+                if browser.dialogs():
+                    fail("the page opened dialogs of the browser: %r" % browser.dialogs())
+    finally:
+        server.shutdown()
+    print("%.1f s in all" % (time.monotonic() - started))
+
+
+if __name__ == "__main__":
+    run_test(main, "browser test", 600)
