@@ -97,15 +97,18 @@ def start_xvfb(*options):
 
 
 def start_window_manager(display_name):
-    """openbox in the display, once it has announced itself on the root window."""
+    """openbox in the display, once it manages windows: it announces itself
+    before it has read its theme (slow the first time on a new machine), and a
+    window mapped in between can stay unmapped for good. The list of the
+    windows it manages comes after."""
     manager = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=display_name),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
 
     def announced():
         connection = xdisplay.Display(display_name)
         try:
-            check = connection.intern_atom("_NET_SUPPORTING_WM_CHECK")
-            return connection.screen().root.get_full_property(check, X.AnyPropertyType) is not None
+            managed = connection.intern_atom("_NET_CLIENT_LIST")
+            return connection.screen().root.get_full_property(managed, X.AnyPropertyType) is not None
         finally:
             connection.close()
 
