@@ -125,14 +125,14 @@ def peaks(samples):
 
 def correlation(samples, at, template):
     """How well the template's start matches the recording near sample at, -1
-    to 1, and where it matches best: from four milliseconds before at (a soft
-    attack stays below QUIET for a window or two) to two after. The shift goes
-    sample by sample: a noisy effect matches only itself, not itself a sample
-    off."""
+    to 1, and where it matches best: from twelve milliseconds before at (a soft
+    attack, played quietly, stays below QUIET for several windows) to two after.
+    The shift goes sample by sample: a noisy effect matches only itself, not
+    itself a sample off."""
     best = (-1.0, at)
     part = template[:MATCH_SAMPLES]
     norm_t = sum(v * v for v in part) ** 0.5
-    for shift in range(-2 * WINDOW, WINDOW + 1):
+    for shift in range(-6 * WINDOW, WINDOW + 1):
         start = at + shift
         if start < 0 or start + len(part) > len(samples):
             continue
