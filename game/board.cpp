@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <ctime>
 
 #include "game/game.h"
@@ -21,6 +20,9 @@ constexpr int kRollTable[24][4] = {
 }  // namespace
 
 Game::Game(int reserved, int boardSize, int playerCount)
+    : Game(reserved, boardSize, playerCount, static_cast<unsigned>(time(nullptr))) {}
+
+Game::Game(int reserved, int boardSize, int playerCount, unsigned seed)
     : gameOver(false),
       reserved(reserved),
       boardSize(boardSize < kMinBoardSize ? kMinBoardSize : boardSize),
@@ -28,8 +30,8 @@ Game::Game(int reserved, int boardSize, int playerCount)
       board(nullptr),
       players(nullptr),
       now(0),
-      rollTable{} {
-    srand(static_cast<unsigned>(time(nullptr)));
+      rollTable{},
+      random(seed) {
 
     const int n = this->boardSize;
     board = new Cell*[n];
@@ -39,8 +41,8 @@ Game::Game(int reserved, int boardSize, int playerCount)
     for (int x = 0; x < n; ++x) {
         for (int y = 0; y < n; ++y) {
             Cell& c = board[x][y];
-            c.state = rand() % 2 == 1 ? FREE : OCCUPIED;
-            c.orientation = rand() % 24;
+            c.state = random.Next() % 2 == 1 ? FREE : OCCUPIED;
+            c.orientation = random.Next() % 24;
             c.visited = false;
             c.height = 0.0f;
             c.chain = 0;
@@ -63,6 +65,10 @@ Game::Game(int reserved, int boardSize, int playerCount)
     for (int o = 0; o < 24; ++o)
         for (int d = 0; d < 4; ++d)
             rollTable[o][d] = kRollTable[o][d];
+}
+
+void Game::Seed(unsigned seed) {
+    random.Seed(seed);
 }
 
 Game::~Game() {

@@ -1,10 +1,12 @@
 // The game model: board, dice, players and the event queue that drives every
 // timed change. Pure C++; the rest of the program reads these fields directly.
-// Chance comes only from rand(), seeded once by the constructor, and every rule
-// event is logged with printf.
+// Chance comes only from the game's own generator, seeded by the constructor,
+// and every rule event is logged with printf.
 #pragma once
 
 #include <vector>
+
+#include "game/random.h"
 
 enum CellState { FREE, OCCUPIED, SLIDING_OUT, SLIDING_IN, ROLLING_OUT, ROLLING_IN, SINKING, RISING };
 
@@ -76,10 +78,13 @@ struct Game {
     int rollTable[24][4];
     std::vector<Event> events;
     std::vector<CellPos> cellList;  // the last match group, or the free cells of a rise
+    GameRandom random;               // draws the board and the rises
 
     // Sizes below 3 are raised to 3 and a negative player count is taken as 0,
-    // so that every start cell lies on the board.
+    // so that every start cell lies on the board. The board is dealt from the
+    // time in seconds, or from `seed`: the same seed deals the same board.
     Game(int reserved, int boardSize, int playerCount);
+    Game(int reserved, int boardSize, int playerCount, unsigned seed);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -90,4 +95,6 @@ struct Game {
     void CheckMatch(int x, int y, int player);
     void FloodFill(int x, int y, int state);
     void Update(unsigned int elapsed);
+    // Reseeds the generator; the rises from here on follow from the seed.
+    void Seed(unsigned seed);
 };

@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "game/game.h"
@@ -98,20 +97,20 @@ void Smash(Game& g, const Event& e) {
 
 // One chance in 100 per update that a new die rises out of a random free cell.
 void Rise(Game& g) {
-    if (rand() % 100 != 6) return;
+    if (g.random.Next() % 100 != 6) return;
     g.cellList.clear();
     for (int x = 0; x < g.boardSize; ++x)
         for (int y = 0; y < g.boardSize; ++y)
             if (g.board[x][y].state == FREE) g.cellList.push_back({x, y});
     if (g.cellList.empty()) return;
-    const CellPos r = g.cellList[rand() % g.cellList.size()];
+    const CellPos r = g.cellList[static_cast<size_t>(g.random.Next()) % g.cellList.size()];
     Cell& c = g.board[r.x][r.y];
     c.state = RISING;
     // The cell may still hold the height of an earlier sink or rise; without this
     // the frame before the next update would show the new die at that height.
     c.height = kRiseStartHeight;
     g.events.push_back({RISE_START, 0, r.x, r.y, 0, 0});
-    const int orientation = rand() % 24;
+    const int orientation = g.random.Next() % 24;
     const int due = Later(g.now, kRiseMs);
     g.events.push_back({RISE, due, r.x, r.y, orientation, 0});
     g.events.push_back({CHANGE_STATE, due, r.x, r.y, OCCUPIED, orientation});

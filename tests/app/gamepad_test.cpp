@@ -226,7 +226,7 @@ protected:
     void SetUp() override {
         BoardTest::SetUp();
         // The first draws of seed 1 raise no die over the four updates.
-        srand(1);
+        g.Seed(1);
         hWnd = MakeWindow(WndProc, "Rolvo");
         g_pGame = &g;
         g_numPlayers = 2;

@@ -123,7 +123,7 @@ TEST(LongTurn, RandomGamesSettleInOneTurn) {
             for (int y = 0; y < 7; ++y)
                 g.board[x][y] =
                     Cell{static_cast<int>(rng() % 2), static_cast<int>(rng() % 24), false, 0.0f, 0};
-        srand(seed);
+        g.Seed(seed);
         testing::internal::CaptureStdout();
         for (unsigned turn = rng() % 600; turn > 0; --turn) {
             for (int p = 0; p < g.playerCount; ++p)

@@ -59,8 +59,7 @@ TEST(Minimised, ZeroHeightKeepsTheAspectAndTheFramesGoOn) {
     SetPresentPacing(g_pd3dDevice, false);
     ShowWindow(hWnd, SW_SHOWDEFAULT);
 
-    srand(5);
-    Game game(0, 7, 2);
+    Game game(0, 7, 2, 5);
     g_pGame = &game;
     const float aspect = static_cast<float>(kWidth) / kHeight;
     ASSERT_EQ(g_fAspect, aspect);

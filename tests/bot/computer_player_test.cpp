@@ -57,7 +57,7 @@ protected:
             for (int t = 0; t < ms && !(done && done()); t += kTurnMs) {
                 if (opponent) opponent();
                 g.players[0].command = computer.Think(g);
-                srand(calm);
+                g.Seed(calm);
                 g.Update(kTurnMs);
             }
         });

@@ -1,8 +1,8 @@
-// A computer player never touches the C library's random sequence, which the
-// game's rises are drawn from: a game with computer players gets the same
-// rises as one without. rand, random and their seeding are counted for the
-// whole test program, and games between computer players are played with the
-// counts taken around every Think.
+// Neither the game nor a computer player draws from the C library's random
+// sequence, which anything else in the program may shift: the game's chance is
+// its own, and a computer player's too. rand, random and their seeding are
+// counted for the whole test program, and games between computer players are
+// played with the counts taken around every Think and every update.
 #include <dlfcn.h>
 
 #include <gtest/gtest.h>
@@ -51,11 +51,10 @@ namespace {
 constexpr unsigned kTurnMs = 16;
 constexpr int kTurns = 10000;
 
-TEST(NoRandTest, ThinkingDrawsNothingFromTheGamesRandomSequence) {
+TEST(NoRandTest, NeitherThinkingNorUpdatingDrawsFromTheCLibrary) {
     for (int level = 1; level <= 3; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        Game game(0, 7, 2);
-        srand(static_cast<unsigned>(level));
+        Game game(0, 7, 2, static_cast<unsigned>(level));
         ComputerPlayer players[2] = {ComputerPlayer(0, level), ComputerPlayer(1, level)};
         long thinking = 0, updating = 0;
         int moves = 0;
@@ -73,10 +72,17 @@ TEST(NoRandTest, ThinkingDrawsNothingFromTheGamesRandomSequence) {
         }
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(thinking, 0);
-        // The counting works: every update draws for a rise.
-        EXPECT_GT(updating, 1000);
+        EXPECT_EQ(updating, 0);
         EXPECT_GT(moves, 100);
     }
+}
+
+// The counting works: a draw from the C library is seen.
+TEST(NoRandTest, CountsTheCLibrarysDraws) {
+    const long before = g_calls;
+    srand(1);
+    rand();
+    EXPECT_EQ(g_calls - before, 2);
 }
 
 }  // namespace

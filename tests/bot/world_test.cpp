@@ -132,7 +132,7 @@ size_t Count(const std::string& log, const char* text) {
 TEST(WorldTest, AgreesWithTheGameOnWhatAMoveMayDoAndWhatItScores) {
     std::mt19937 random(2026);
     Game g(0, 7, 2);
-    srand(5);
+    g.Seed(5);
     Scramble(g, random);
     Tally tally;
     testing::internal::CaptureStdout();

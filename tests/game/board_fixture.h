@@ -2,7 +2,6 @@
 // the dice, players and pending events it is about.
 #pragma once
 
-#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -26,11 +25,11 @@ inline int Showing(int top) {
     return (top - 1) * 4;
 }
 
-// A seed whose first rand() does (or does not) make a die rise.
+// A seed whose first draw does (or does not) make a die rise.
 inline unsigned SeedWhoseFirstDrawRises(bool rises) {
     for (unsigned seed = 1;; ++seed) {
-        srand(seed);
-        if ((rand() % 100 == 6) == rises) return seed;
+        GameRandom random(seed);
+        if ((random.Next() % 100 == 6) == rises) return seed;
     }
 }
 
@@ -87,7 +86,7 @@ protected:
     // One update with no rise; returns what it logged.
     std::string Step(unsigned ms) {
         static const unsigned calm = SeedWhoseFirstDrawRises(false);
-        srand(calm);
+        g.Seed(calm);
         return CaptureLog([&] { g.Update(ms); });
     }
 };

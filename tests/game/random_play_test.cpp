@@ -85,7 +85,7 @@ struct Outcome {
 };
 
 // Plays one game with random commands and frame times: mostly short frames,
-// some of no time at all and some long stalls. The board and the game's rand()
+// some of no time at all and some long stalls. The board and the game's chance
 // both come from the seed, so a run repeats exactly.
 Outcome Play(unsigned seed, int playerCount, int updates) {
     std::mt19937 rng(seed);
@@ -93,7 +93,7 @@ Outcome Play(unsigned seed, int playerCount, int updates) {
     for (int x = 0; x < g.boardSize; ++x)
         for (int y = 0; y < g.boardSize; ++y)
             g.board[x][y] = Cell{static_cast<int>(rng() % 2), static_cast<int>(rng() % 24), false, 0.0f, 0};
-    srand(seed);
+    g.Seed(seed);
 
     Outcome out;
     testing::internal::CaptureStdout();

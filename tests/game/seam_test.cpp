@@ -1,6 +1,5 @@
 // Drives the model the way the rest of the program does: through the public
-// fields and members of game/game.h alone, with chance steered by srand().
-#include <cstdlib>
+// fields and members of game/game.h alone, with chance steered by Seed().
 #include <string>
 #include <vector>
 
@@ -12,8 +11,8 @@ namespace {
 
 unsigned SeedWhoseFirstDrawRises(bool rises) {
     for (unsigned seed = 1;; ++seed) {
-        srand(seed);
-        if ((rand() % 100 == 6) == rises) return seed;
+        GameRandom random(seed);
+        if ((random.Next() % 100 == 6) == rises) return seed;
     }
 }
 
@@ -36,7 +35,7 @@ TEST(Seam, RollLandsThroughTheQueueAndScores) {
     g.TryMove(0);
     g.players[0].command = NONE;
 
-    srand(SeedWhoseFirstDrawRises(false));
+    g.Seed(SeedWhoseFirstDrawRises(false));
     testing::internal::CaptureStdout();
     g.Update(300);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -49,7 +48,7 @@ TEST(Seam, RollLandsThroughTheQueueAndScores) {
     EXPECT_EQ(g.board[3][3].state, FREE);
 }
 
-TEST(Seam, OnePipRuleAndARiseSteeredBySrand) {
+TEST(Seam, OnePipRuleAndARiseSteeredBySeed) {
     Game g(0, 7, 2);
     Clear(g);
     g.board[2][3] = Cell{SINKING, 20, false, 0.8f, 0};
@@ -69,11 +68,11 @@ TEST(Seam, OnePipRuleAndARiseSteeredBySrand) {
         for (int y = 0; y < g.boardSize; ++y)
             if (g.board[x][y].state == FREE) free.push_back({x, y});
     const unsigned seed = SeedWhoseFirstDrawRises(true);
-    srand(seed);
-    rand();
-    const CellPos r = free[rand() % free.size()];
-    const int orientation = rand() % 24;
-    srand(seed);
+    GameRandom random(seed);
+    random.Next();
+    const CellPos r = free[static_cast<size_t>(random.Next()) % free.size()];
+    const int orientation = random.Next() % 24;
+    g.Seed(seed);
     g.Update(1);
     EXPECT_EQ(g.board[r.x][r.y].state, RISING);
     g.Update(3000);

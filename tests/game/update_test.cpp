@@ -18,11 +18,10 @@ TEST_F(UpdateTest, ZeroElapsedChangesNothingAndDrawsNothing) {
     g.events.push_back({LANDED, 0, 1, 1, 0, 0});
     const std::vector<Event> before = g.events;
 
-    srand(7);
-    const int first = rand();
-    srand(7);
+    g.Seed(7);
+    const int first = GameRandom(7).Next();
     EXPECT_EQ(CaptureLog([&] { g.Update(0); }), "");
-    EXPECT_EQ(rand(), first);
+    EXPECT_EQ(g.random.Next(), first);
     EXPECT_EQ(g.now, 500);
     EXPECT_EQ(g.events, before);
     EXPECT_EQ(g.players[1].x, 5);
@@ -112,13 +111,13 @@ TEST_P(RandomDraws, OnePerUpdateAndTwoMoreForARise) {
             for (int y = 0; y < n; ++y)
                 Die(x, y, 0);
     const unsigned seed = SeedWhoseFirstDrawRises(c.rises);
-    srand(seed);
+    GameRandom random(seed);
     for (int i = 0; i < c.draws; ++i)
-        rand();
-    const int next = rand();
-    srand(seed);
+        random.Next();
+    const int next = random.Next();
+    g.Seed(seed);
     CaptureLog([&] { g.Update(1); });
-    EXPECT_EQ(rand(), next);
+    EXPECT_EQ(g.random.Next(), next);
 }
 
 INSTANTIATE_TEST_SUITE_P(Update, RandomDraws,
@@ -140,13 +139,13 @@ TEST_F(UpdateTest, NewDieRisesOutOfARandomFreeCellOverThreeSeconds) {
         }
     }
     const unsigned seed = SeedWhoseFirstDrawRises(true);
-    srand(seed);
-    rand();
-    const CellPos r = free[rand() % free.size()];
-    const int orientation = rand() % 24;
+    GameRandom random(seed);
+    random.Next();
+    const CellPos r = free[static_cast<size_t>(random.Next()) % free.size()];
+    const int orientation = random.Next() % 24;
     At(r.x, r.y).height = 1.0f;
 
-    srand(seed);
+    g.Seed(seed);
     CaptureLog([&] { g.Update(1); });
     EXPECT_EQ(At(r.x, r.y).state, RISING);
     EXPECT_FLOAT_EQ(At(r.x, r.y).height, 0.05f);

@@ -44,8 +44,7 @@ protected:
     }
 
     HudFrameTest() {
-        srand(11);
-        game = new Game(0, 7, 2);
+        game = new Game(0, 7, 2, 11);
         g_pGame = game;
         g_vCameraPos = D3DXVECTOR3(5.0f, 5.0f, -5.0f);
         g_fFov = 0.7853982f;

@@ -97,7 +97,7 @@ void TextThenDie() {
 // frame before is drawn before any text.
 TEST_F(FontTest, TheGameDrawsOnAsBeforeTheText) {
     Game game(0, 7, 2);
-    // The constructor seeds rand() from the clock, and dice on the middle
+    // The constructor deals from the clock, and dice on the middle
     // cells would hide the overlay's sunk die: dice round the edge only.
     for (int x = 0; x < game.boardSize; ++x) {
         for (int y = 0; y < game.boardSize; ++y) {

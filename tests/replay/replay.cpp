@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <optional>
 #include <sstream>
 
 #include "app/app.h"
@@ -23,8 +22,6 @@ namespace {
 
 constexpr int kBoardSize = 7;
 constexpr int kPlayers = 2;
-
-std::optional<std::time_t> g_fixedSecond;
 
 [[noreturn]] void Fail(const char* what) {
     std::perror(what);
@@ -69,28 +66,6 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 }  // namespace
-
-// Replaces the C library's time() for the whole program: the Game constructor
-// seeds rand() from it, so a recording fixes the board and every rise.
-extern "C" std::time_t time(std::time_t* out) noexcept {
-    std::time_t now = 0;
-    if (g_fixedSecond) {
-        now = *g_fixedSecond;
-    } else {
-        timespec ts{};
-        clock_gettime(CLOCK_REALTIME, &ts);
-        now = ts.tv_sec;
-    }
-    if (out) *out = now;
-    return now;
-}
-
-FixedSecond::FixedSecond(std::time_t second) {
-    g_fixedSecond = second;
-}
-FixedSecond::~FixedSecond() {
-    g_fixedSecond.reset();
-}
 
 std::string FormatRecording(const Recording& recording) {
     std::string text =
@@ -184,8 +159,7 @@ bool RiseStarted(const Game& game, unsigned elapsed) {
 }
 
 Playback Play(const Recording& recording) {
-    const FixedSecond clock(recording.second);
-    Game game(0, kBoardSize, kPlayers);
+    Game game(0, kBoardSize, kPlayers, static_cast<unsigned>(recording.second));
     g_pGame = &game;
     g_numPlayers = kPlayers;
     std::string error;

@@ -24,7 +24,7 @@ struct Turn {
 };
 
 struct Recording {
-    std::time_t second;  // what time() says when the Game is constructed
+    std::time_t second;  // the second the game started in, which seeds it
     std::vector<Turn> turns;
     // Command-line words for what plays around the game, such as computer
     // players: "--cpu 2 --level 3". Empty for two players at the keyboard.
@@ -36,15 +36,6 @@ struct Recording {
 std::string FormatRecording(const Recording& recording);
 // Returns an empty string on success, else what is wrong and on which line.
 std::string ParseRecording(const std::string& text, Recording& recording);
-
-// While one of these lives, time() reports `second` to the whole program.
-class FixedSecond {
-public:
-    explicit FixedSecond(std::time_t second);
-    ~FixedSecond();
-    FixedSecond(const FixedSecond&) = delete;
-    FixedSecond& operator=(const FixedSecond&) = delete;
-};
 
 // Collects everything written to standard output, through printf or the file
 // descriptor, until Finish.

@@ -20,27 +20,6 @@ namespace {
 
 constexpr std::time_t kSecond = 1767225642;
 
-TEST(FixedSecondTest, TheGameDrawsTheBoardOfTheFixedSecond) {
-    std::unique_ptr<Game> game;
-    {
-        const FixedSecond clock(kSecond);
-        EXPECT_EQ(time(nullptr), kSecond);
-        game = std::make_unique<Game>(0, 7, 2);
-    }
-    EXPECT_NE(time(nullptr), kSecond);
-
-    srand(static_cast<unsigned>(kSecond));
-    for (int x = 0; x < 7; ++x) {
-        for (int y = 0; y < 7; ++y) {
-            const bool start = (x == 1 && y == 1) || (x == 5 && y == 5);
-            const int state = rand() % 2 == 1 && !start ? FREE : OCCUPIED;
-            const int orientation = rand() % 24;
-            EXPECT_EQ(game->board[x][y].state, state) << x << "," << y;
-            EXPECT_EQ(game->board[x][y].orientation, orientation) << x << "," << y;
-        }
-    }
-}
-
 TEST(RecordingTextTest, RoundTrips) {
     const Recording recording{
         kSecond, {{16, 0}, {0, 0xFF}, {4294967295u, 0b10010001}}, "--cpu 1,2 --level 1"};

@@ -107,8 +107,7 @@ TEST(SoakTest, AMillionUpdatesOfRandomPlay) {
     StdoutCapture capture;
     for (long update = 0; update < kUpdates && fault.empty(); ++update) {
         if (!game || turnsSinceGameOver == kTurnsAfterGameOver) {
-            const FixedSecond clock(kFirstSecond + games++);
-            game = std::make_unique<Game>(0, kBoardSize, kPlayers);
+            game = std::make_unique<Game>(0, kBoardSize, kPlayers, static_cast<unsigned>(kFirstSecond + games++));
             g_pGame = game.get();
             scores.assign(kPlayers, 0);
             turnsSinceGameOver = 0;

@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,6 @@ namespace {
 
 constexpr unsigned kUpdateMs = 16;
 constexpr int kGameMs = 5 * 60 * 1000;
-
-std::time_t g_seed;
 
 struct Pairing {
     std::string contender;
@@ -45,20 +42,9 @@ struct Outcome {
     int ms;  // game time played
 };
 
-}  // namespace
-
-// The Game constructor seeds rand() from time(): here time() is the game's seed.
-extern "C" std::time_t time(std::time_t* out) noexcept {
-    if (out) *out = g_seed;
-    return g_seed;
-}
-
-namespace {
-
 Outcome Play(const std::vector<Pairing>& pairings, int pairing, int game, unsigned firstSeed) {
     const unsigned seed = firstSeed + static_cast<unsigned>(game);
-    g_seed = static_cast<std::time_t>(seed);
-    Game board(0, 7, 2);
+    Game board(0, 7, 2, seed);
     // The contender is player 1 in even games and player 2 in odd ones.
     const int contender = game % 2;
     std::unique_ptr<Seat> seats[2];

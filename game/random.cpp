@@ -1,18 +1,18 @@
-#include "platform/html5/c_random.h"
+#include "game/random.h"
 
 // The table starts from the seed by the minimal standard generator (16807 x
 // mod 2^31 - 1, by Schrage's method to stay within 32 bits), then every
 // number adds the entry three places behind to the one in front, modulo 2^32,
 // and hands out all but its lowest bit. The first 310 numbers are dropped.
-void CRandom::Seed(unsigned seed) {
+void GameRandom::Seed(unsigned seed) {
     int32_t word = static_cast<int32_t>(seed == 0 ? 1 : seed);
-    state[0] = static_cast<uint32_t>(word);
+    table[0] = static_cast<uint32_t>(word);
     for (int i = 1; i < kDegree; ++i) {
         const int32_t high = word / 127773;
         const int32_t low = word % 127773;
         word = 16807 * low - 2836 * high;
         if (word < 0) word += 2147483647;
-        state[i] = static_cast<uint32_t>(word);
+        table[i] = static_cast<uint32_t>(word);
     }
     front = kSeparation;
     rear = 0;
@@ -20,9 +20,9 @@ void CRandom::Seed(unsigned seed) {
         Next();
 }
 
-int CRandom::Next() {
-    state[front] += state[rear];
-    const int result = static_cast<int>(state[front] >> 1);
+int GameRandom::Next() {
+    table[front] += table[rear];
+    const int result = static_cast<int>(table[front] >> 1);
     front = (front + 1) % kDegree;
     rear = (rear + 1) % kDegree;
     return result;
