@@ -2,7 +2,7 @@
 // its own, so that each links it without linking the other.
 #include <numbers>
 
-#include "app/app.h"
+#include "app/globals.h"
 
 Game* g_pGame;
 int g_numPlayers;

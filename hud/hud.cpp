@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/app.h"
+#include "app/globals.h"
 #include "render/render.h"
 #include "session/session.h"
 

@@ -1,6 +1,6 @@
 // The window side of the Direct3D device: a GL context on a window, the size
 // of what it draws into, and the swap that shows a frame. The window module of
-// each backend implements it (sdl_gl_surface.cpp on the desktop,
+// each backend implements it (native/sdl_gl_surface.cpp on the desktop,
 // html5/gl_surface.cpp in the browser); only the device uses it.
 #pragma once
 

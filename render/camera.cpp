@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/app.h"
+#include "app/globals.h"
 #include "game/game.h"
 #include "render/failure_box.h"
 #include "render/render.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
+#include "app/globals.h"
 #include "audio/audio.h"
 #include "render/render.h"
 

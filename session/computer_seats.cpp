@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/app.h"
+#include "app/globals.h"
 #include "bot/computer_player.h"
 #include "session/session.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "app/app.h"
+#include "app/globals.h"
 #include "audio/audio.h"
 
 Options g_options;

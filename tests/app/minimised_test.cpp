@@ -9,7 +9,7 @@
 
 #include "app/app.h"
 #include "platform/d3d9_ext.h"
-#include "platform/sdl_window.h"
+#include "platform/native/sdl_window.h"
 #include "render/render.h"
 
 namespace {

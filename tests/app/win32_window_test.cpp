@@ -1,6 +1,6 @@
 // The window layer under SDL's offscreen driver: SDL events are pushed into
 // SDL's queue and must come out of PeekMessageA as Windows messages.
-#include "platform/sdl_window.h"
+#include "platform/native/sdl_window.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The window procedure's key table and aspect ratio, fed by the real window
 // layer on SDL's offscreen driver.
 #include "app/app.h"
-#include "platform/sdl_window.h"
+#include "platform/native/sdl_window.h"
 
 #include <gtest/gtest.h>
 

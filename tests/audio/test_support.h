@@ -2,6 +2,8 @@
 // arrays into the test's temporary folder, and buffers are read back by Lock.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -35,8 +37,10 @@ inline Bytes Counting(size_t count) {
     return bytes;
 }
 
+// Each test runs in a process of its own, and ctest runs several at once: the
+// process id keeps their files apart.
 inline std::string TempPath(const std::string& name) {
-    return testing::TempDir() + "rolvo_" + name;
+    return testing::TempDir() + "rolvo_" + std::to_string(getpid()) + "_" + name;
 }
 
 inline std::string WriteTempFile(const std::string& name, const Bytes& bytes) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/globals.h"
 #include "hud/hud.h"
 #include "render/render.h"
 #include "session/session.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/app.h"
+#include "app/globals.h"
 #include "render/render.h"
 #include "tests/render/offscreen.h"
 

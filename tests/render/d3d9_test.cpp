@@ -8,7 +8,7 @@
 
 #include "platform/d3dx9.h"
 #include "platform/resource_table.h"
-#include "platform/sdl_window.h"
+#include "platform/native/sdl_window.h"
 #include "tests/render/offscreen.h"
 
 namespace {

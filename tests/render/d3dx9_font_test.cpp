@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/app.h"
+#include "app/globals.h"
 #include "render/render.h"
 #include "tests/render/offscreen.h"
 

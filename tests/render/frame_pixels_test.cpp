@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/app.h"
+#include "app/globals.h"
 #include "game/game.h"
 #include "render/render.h"
 #include "tests/render/new_count.h"

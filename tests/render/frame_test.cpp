@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/globals.h"
 #include "audio/audio.h"
 #include "game/game.h"
 #include "render/render.h"

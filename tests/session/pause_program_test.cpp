@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "app/globals.h"
 #include "session/session.h"
 #include "tests/hud/screen_text.h"
 #include "tests/session/scripted_run.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/app.h"
+#include "app/globals.h"
 #include "audio/audio.h"
 #include "bot/computer_player.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/gl_surface.h"
 #include "platform/process_end.h"
-#include "platform/sdl_window.h"
+#include "platform/native/sdl_window.h"
 
 namespace {
 

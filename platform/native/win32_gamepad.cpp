@@ -1,4 +1,4 @@
-#include "platform/sdl_window.h"
+#include "platform/native/sdl_window.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,21 @@
+# The desktop backend: SDL2 for the window, keys, gamepads, clock and message
+# boxes, OpenGL 3.3 core through libepoxy for the device, OpenAL Soft for the
+# sound.
+target_include_directories(platform PRIVATE native)
+target_sources(platform PRIVATE
+  native/win32_time.cpp
+  native/win32_window.cpp
+  native/win32_keys.cpp
+  native/win32_dialog.cpp
+  native/win32_gamepad.cpp
+  native/sdl_gl_surface.cpp
+)
+target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::OPENAL)
+
+# The benchmarks' yardsticks (d3d9_bench.h), in a library of their own that
+# only bench/ links.
+if(ROLVO_BENCH)
+  add_library(platform_bench STATIC native/d3d9_bench.cpp)
+  target_link_libraries(platform_bench PUBLIC platform PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY)
+  target_include_directories(platform_bench PRIVATE native)
+endif()
