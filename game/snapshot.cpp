@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -17,9 +18,27 @@ constexpr int kMaxPlayers = 16;
 // than this for the whole board is not one they made.
 constexpr int kMaxEventsPerCell = 32;
 constexpr size_t kEventBytes = 15;
+// Far above what a game reaches, and far enough below the int's limit that
+// the rules' sums cannot overflow.
+constexpr int kMaxScore = 1 << 30;
+constexpr int kMaxChain = 1 << 16;
 // Room a snapshot makes for the queue when first saved into: more than play
 // on the usual board ever queues, so that later saves and loads reuse it.
 constexpr size_t kQueueRoom = 256;
+
+// A float's bit pattern and back. (Not std::bit_cast: the browser build's
+// C++ library lacks it.)
+uint32_t Bits(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+float FromBits(uint32_t bits) {
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
 
 // Each value as fixed-width little-endian bytes: `out.Append(value, n)`
 // takes the n low bytes of the value, lowest first.
@@ -30,7 +49,7 @@ struct Writer {
     void U8(unsigned v) { out.Append(v & 0xFF, 1); }
     void U32(uint32_t v) { out.Append(v, 4); }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-    void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
+    void F32(float v) { U32(Bits(v)); }
 };
 
 // The one definition of the state's bytes, for a game and for a snapshot alike.
@@ -167,7 +186,7 @@ public:
         return v;
     }
     int32_t I32() { return static_cast<int32_t>(U32()); }
-    float F32() { return std::bit_cast<float>(U32()); }
+    float F32() { return FromBits(U32()); }
 
     // A byte that must be 0 or 1.
     bool Flag() {
@@ -322,7 +341,7 @@ bool ReadSnapshot(const uint8_t* data, size_t size, GameSnapshot& out) {
         c.height = r.F32();
         c.chain = r.I32();
         // Written so that NaN fails too.
-        if (!(c.height >= 0.0f && c.height <= 1.0f) || c.chain < 0) r.Fail();
+        if (!(c.height >= 0.0f && c.height <= 1.0f) || c.chain < 0 || c.chain > kMaxChain) r.Fail();
     }
     out.players.resize(static_cast<size_t>(out.playerCount));
     for (Player& p : out.players) {
@@ -330,6 +349,7 @@ bool ReadSnapshot(const uint8_t* data, size_t size, GameSnapshot& out) {
         p.y = r.Small(0, n - 1);
         p.score = r.I32();
         p.reserved = r.I32();
+        if (p.score < 0 || p.score > kMaxScore) r.Fail();
         p.ready = r.Flag();
         p.command = r.Small(UP, NONE);
         p.facing = r.Small(UP, RIGHT);
