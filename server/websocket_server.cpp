@@ -1,5 +1,6 @@
 #include "server/websocket_server.h"
 
+#include <arpa/inet.h>
 #include <libwebsockets.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -233,6 +235,11 @@ int Serve(const ServerOptions& options) {
     WebSocketServer server(options.rejoinSeconds);
     lws_context_creation_info info{};
     info.port = options.port;
+    // Rather an error at once than a server that waits for its address to appear.
+    info.options = LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND;
+    // lws binds an IPv4 address only on an IPv4 socket: on its IPv6 one it would listen on every address.
+    in_addr ipv4;
+    if (inet_pton(AF_INET, options.address.c_str(), &ipv4) == 1) info.options |= LWS_SERVER_OPTION_DISABLE_IPV6;
     info.iface = options.address.empty() ? nullptr : options.address.c_str();
     info.protocols = kProtocols;
     info.mounts = webDir ? &files : nullptr;
@@ -241,7 +248,8 @@ int Serve(const ServerOptions& options) {
     info.server_string = "rolvo-server";
     lws_context* context = lws_create_context(&info);
     if (!context) {
-        std::fprintf(stderr, "rolvo-server: cannot listen on port %d\n", options.port);
+        std::fprintf(stderr, "rolvo-server: cannot listen on %s port %d\n",
+                     options.address.empty() ? "every address" : options.address.c_str(), options.port);
         std::free(webDir);
         return 1;
     }
@@ -253,8 +261,10 @@ int Serve(const ServerOptions& options) {
     sigaction(SIGINT, &stop, nullptr);
 
     const int port = lws_get_vhost_listen_port(lws_get_vhost_by_name(context, "default"));
-    std::printf("rolvo-server: listening on port %d (http://%s:%d/)%s%s\n", port,
-                options.address.empty() ? "localhost" : options.address.c_str(), port,
+    const std::string host = options.address.empty()                            ? "localhost"
+                             : options.address.find(':') == std::string::npos ? options.address
+                                                                               : "[" + options.address + "]";
+    std::printf("rolvo-server: listening on port %d (http://%s:%d/)%s%s\n", port, host.c_str(), port,
                 webDir ? ", serving " : "", webDir ? webDir : "");
     while (!g_stop && lws_service(context, 0) >= 0) {
     }

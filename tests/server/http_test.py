@@ -1,6 +1,7 @@
 """rolvo-server serves a folder's files over HTTP on the port of its
 WebSocket rooms, with the types the page needs, and nothing outside the
-folder however the path is written.
+folder however the path is written; it listens on the address it is given
+and no other.
 
 Usage: http_test.py SERVER
 """
@@ -65,6 +66,13 @@ def main(program):
                 if b"not for the web" in body:
                     failures.append("%s escaped the folder: %d %r" % (path, status, body[:60]))
             print("%d escapes refused" % len(ESCAPES))
+
+            # Told 127.0.0.1, it listens there alone: another address of this machine finds no one.
+            try:
+                socket.create_connection(("127.0.0.2", server.port), timeout=server_process.LIMIT).close()
+                failures.append("the server listens on 127.0.0.2 too")
+            except ConnectionRefusedError:
+                pass
 
             # The rooms share the port with the files.
             client, welcome = server_process.host(server)
