@@ -8,13 +8,12 @@
 #include <sys/socket.h>
 
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <string>
 #include <random>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -174,8 +173,11 @@ private:
         return 0;
     }
 
+    // Called after every event, so it touches the timer only when the next deadline moved.
     void ScheduleExpiry() {
         const int64_t deadline = lobby_.NextDeadline();
+        if (deadline == scheduled_) return;
+        scheduled_ = deadline;
         if (deadline < 0) {
             lws_sul_cancel(&expiry_.sul);
             return;
@@ -186,6 +188,7 @@ private:
 
     static void OnExpiry(lws_sorted_usec_list_t* sul) {
         WebSocketServer* server = reinterpret_cast<ExpiryTimer*>(sul)->server;
+        server->scheduled_ = -1;
         server->lobby_.Expire(NowMs());
         server->ScheduleExpiry();
     }
@@ -194,6 +197,7 @@ private:
     Lobby lobby_;
     lws_context* context_ = nullptr;
     ExpiryTimer expiry_{};
+    int64_t scheduled_ = -1;  // the deadline the timer is set for, or -1
     std::unordered_map<ConnectionId, Connection> connections_;
     ConnectionId nextId_ = 1;
     bool stopping_ = false;
