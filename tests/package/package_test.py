@@ -12,11 +12,13 @@ import os
 import subprocess
 import sys
 
-LIBRARIES = ["libc6", "libstdc++6", "libsdl2-2.0-0", "libepoxy0", "libopenal1", "libgl1", "libegl1"]
+LIBRARIES = ["libc6", "libstdc++6", "libsdl2-2.0-0", "libepoxy0", "libopenal1", "libgl1", "libegl1",
+             "libwebsockets17"]
 
 
 def expected_files(icon_sizes):
-    files = ["usr/games/rolvo", "usr/libexec/rolvo/rolvo",
+    files = ["usr/games/rolvo", "usr/libexec/rolvo/rolvo", "usr/games/rolvo-server",
+             "usr/lib/systemd/system/rolvo-server.service", "usr/share/man/man6/rolvo-server.6.gz",
              "usr/share/applications/org.example.rolvo.desktop",
              "usr/share/metainfo/org.example.rolvo.metainfo.xml",
              "usr/share/man/man6/rolvo.6.gz",

@@ -1,0 +1,19 @@
+#include "protocol/room_code.h"
+
+#include <algorithm>
+
+RoomCode MakeRoomCode(uint32_t bits) {
+    RoomCode code;
+    for (char& letter : code) {
+        letter = kRoomCodeAlphabet[bits % kRoomCodeAlphabet.size()];
+        bits /= kRoomCodeAlphabet.size();
+    }
+    return code;
+}
+
+bool IsRoomCode(const RoomCode& code) {
+    return std::all_of(code.begin(), code.end(),
+                       [](char letter) { return kRoomCodeAlphabet.find(letter) != std::string_view::npos; });
+}
+
+std::string_view CodeText(const RoomCode& code) { return std::string_view(code.data(), code.size()); }

@@ -1,0 +1,281 @@
+#include "server/websocket_server.h"
+
+#include <arpa/inet.h>
+#include <libwebsockets.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "server/lobby.h"
+
+namespace {
+
+// A connection that lets this much pile up unread is dropped: its player can come back.
+constexpr size_t kMaxQueuedBytes = 1 << 20;
+
+// Quiet connections are pinged, and given up when no answer comes: a player
+// whose network vanished is then away, and the seat waits for the rejoin.
+const lws_retry_bo_t kIdlePolicy = {
+    .retry_ms_table = nullptr,
+    .retry_ms_table_count = 0,
+    .conceal_count = 0,
+    .secs_since_valid_ping = 10,
+    .secs_since_valid_hangup = 25,
+    .jitter_percent = 0,
+};
+
+volatile sig_atomic_t g_stop = 0;
+lws_context* g_context = nullptr;
+
+void OnStopSignal(int) {
+    g_stop = 1;
+    lws_cancel_service(g_context);
+}
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+lws_close_status CloseStatus(ErrorReason reason) {
+    switch (reason) {
+        case ERR_NONE: return LWS_CLOSE_STATUS_NORMAL;
+        case ERR_TOO_LARGE: return LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE;
+        default: return LWS_CLOSE_STATUS_POLICY_VIOLATION;
+    }
+}
+
+class WebSocketServer : public Outbox {
+public:
+    explicit WebSocketServer(int rejoinSeconds)
+        : lobby_(*this, LobbySettings{
+                            .rejoinMs = int64_t{rejoinSeconds} * 1000,
+                            .random = [this] { return uint64_t{random_()} << 32 | random_(); },
+                            .log = [](std::string_view line) {
+                                std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+                            },
+                        }) {}
+
+    void Start(lws_context* context) {
+        context_ = context;
+        expiry_.server = this;
+    }
+    // Connections closing as the context goes are no players leaving.
+    void Stop() { stopping_ = true; }
+    size_t RoomCount() const { return lobby_.RoomCount(); }
+
+    void Send(ConnectionId to, std::span<const uint8_t> message) override {
+        const auto found = connections_.find(to);
+        if (found == connections_.end() || found->second.closing) return;
+        Connection& connection = found->second;
+        if (connection.queuedBytes + message.size() > kMaxQueuedBytes) {
+            connection.closing = true;
+            connection.outgoing.clear();
+            lws_set_timeout(connection.wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
+            return;
+        }
+        std::vector<uint8_t>& frame = connection.outgoing.emplace_back(LWS_PRE + message.size());
+        std::memcpy(frame.data() + LWS_PRE, message.data(), message.size());
+        connection.queuedBytes += message.size();
+        lws_callback_on_writable(connection.wsi);
+    }
+
+    void Close(ConnectionId connection, ErrorReason reason) override {
+        const auto found = connections_.find(connection);
+        if (found == connections_.end() || found->second.closing) return;
+        found->second.closing = true;
+        found->second.closeReason = reason;
+        lws_callback_on_writable(found->second.wsi);
+    }
+
+    int OnEvent(lws* wsi, lws_callback_reasons reason, ConnectionId* id, void* in, size_t len) {
+        switch (reason) {
+            case LWS_CALLBACK_ESTABLISHED: {
+                *id = nextId_++;
+                connections_[*id].wsi = wsi;
+                // Each message is a tick's input: it goes out at once, never held to fill a segment.
+                const int on = 1;
+                setsockopt(lws_get_socket_fd(wsi), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+                return 0;
+            }
+            case LWS_CALLBACK_RECEIVE:
+                Receive(*id, wsi, static_cast<const uint8_t*>(in), len);
+                break;
+            case LWS_CALLBACK_SERVER_WRITEABLE:
+                return Write(*id, wsi);
+            case LWS_CALLBACK_CLOSED:
+                connections_.erase(*id);
+                if (!stopping_) lobby_.Disconnected(*id, NowMs());
+                break;
+            default:
+                return lws_callback_http_dummy(wsi, reason, id, in, len);
+        }
+        ScheduleExpiry();
+        return 0;
+    }
+
+private:
+    struct Connection {
+        lws* wsi = nullptr;
+        std::vector<uint8_t> incoming;                // the message so far
+        std::deque<std::vector<uint8_t>> outgoing;    // each with LWS_PRE bytes of room in front
+        size_t queuedBytes = 0;
+        bool closing = false;
+        ErrorReason closeReason = ERR_NONE;
+    };
+
+    // lws calls back with the timer alone; the server rides along behind it.
+    struct ExpiryTimer {
+        lws_sorted_usec_list_t sul;
+        WebSocketServer* server;
+    };
+
+    void Receive(ConnectionId id, lws* wsi, const uint8_t* data, size_t size) {
+        Connection& connection = connections_.at(id);
+        if (connection.closing) return;
+        if (!lws_frame_is_binary(wsi)) return lobby_.Refuse(id, ERR_MALFORMED, NowMs());
+        if (connection.incoming.size() + size > kMaxMessageBytes) return lobby_.Refuse(id, ERR_TOO_LARGE, NowMs());
+        connection.incoming.insert(connection.incoming.end(), data, data + size);
+        if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) > 0) return;
+        const std::vector<uint8_t> message = std::move(connection.incoming);
+        connection.incoming.clear();
+        lobby_.Receive(id, message, NowMs());
+    }
+
+    int Write(ConnectionId id, lws* wsi) {
+        Connection& connection = connections_.at(id);
+        if (!connection.outgoing.empty()) {
+            std::vector<uint8_t>& frame = connection.outgoing.front();
+            const size_t size = frame.size() - LWS_PRE;
+            if (lws_write(wsi, frame.data() + LWS_PRE, size, LWS_WRITE_BINARY) < static_cast<int>(size)) return -1;
+            connection.queuedBytes -= size;
+            connection.outgoing.pop_front();
+        }
+        if (!connection.outgoing.empty()) {
+            lws_callback_on_writable(wsi);
+        } else if (connection.closing) {
+            const char* text = ErrorText(connection.closeReason);
+            lws_close_reason(wsi, CloseStatus(connection.closeReason),
+                             reinterpret_cast<unsigned char*>(const_cast<char*>(text)), std::strlen(text));
+            return -1;
+        }
+        return 0;
+    }
+
+    // Called after every event, so it touches the timer only when the next deadline moved.
+    void ScheduleExpiry() {
+        const int64_t deadline = lobby_.NextDeadline();
+        if (deadline == scheduled_) return;
+        scheduled_ = deadline;
+        if (deadline < 0) {
+            lws_sul_cancel(&expiry_.sul);
+            return;
+        }
+        const int64_t wait = std::max<int64_t>(0, deadline - NowMs());
+        lws_sul_schedule(context_, 0, &expiry_.sul, OnExpiry, wait * LWS_US_PER_MS);
+    }
+
+    static void OnExpiry(lws_sorted_usec_list_t* sul) {
+        WebSocketServer* server = reinterpret_cast<ExpiryTimer*>(sul)->server;
+        server->scheduled_ = -1;
+        server->lobby_.Expire(NowMs());
+        server->ScheduleExpiry();
+    }
+
+    std::random_device random_;
+    Lobby lobby_;
+    lws_context* context_ = nullptr;
+    ExpiryTimer expiry_{};
+    int64_t scheduled_ = -1;  // the deadline the timer is set for, or -1
+    std::unordered_map<ConnectionId, Connection> connections_;
+    ConnectionId nextId_ = 1;
+    bool stopping_ = false;
+};
+
+int OnLwsEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
+    auto* server = static_cast<WebSocketServer*>(lws_context_user(lws_get_context(wsi)));
+    return server->OnEvent(wsi, reason, static_cast<ConnectionId*>(user), in, len);
+}
+
+const lws_protocols kProtocols[] = {
+    {"rolvo", OnLwsEvent, sizeof(ConnectionId), kMaxMessageBytes, 0, nullptr, 0},
+    {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+};
+
+// Types the page needs that lws does not know by itself.
+const lws_protocol_vhost_options kWasmType = {nullptr, nullptr, ".wasm", "application/wasm"};
+const lws_protocol_vhost_options kMimeTypes = {&kWasmType, nullptr, ".wav", "audio/wav"};
+
+}  // namespace
+
+int Serve(const ServerOptions& options) {
+    lws_set_log_level(LLL_ERR | LLL_WARN, nullptr);
+
+    // lws takes the folder as it is given: an absolute path stays right whatever the working directory.
+    char* webDir = options.webDir.empty() ? nullptr : realpath(options.webDir.c_str(), nullptr);
+    if (!options.webDir.empty() && !webDir) {
+        std::fprintf(stderr, "rolvo-server: cannot serve %s: %s\n", options.webDir.c_str(), std::strerror(errno));
+        return 1;
+    }
+    lws_http_mount files{};
+    files.mountpoint = "/";
+    files.mountpoint_len = 1;
+    files.origin = webDir;
+    files.def = "index.html";
+    files.extra_mimetypes = &kMimeTypes;
+    files.origin_protocol = LWSMPRO_FILE;
+
+    WebSocketServer server(options.rejoinSeconds);
+    lws_context_creation_info info{};
+    info.port = options.port;
+    // Rather an error at once than a server that waits for its address to appear.
+    info.options = LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND;
+    // lws binds an IPv4 address only on an IPv4 socket: on its IPv6 one it would listen on every address.
+    in_addr ipv4;
+    if (inet_pton(AF_INET, options.address.c_str(), &ipv4) == 1) info.options |= LWS_SERVER_OPTION_DISABLE_IPV6;
+    info.iface = options.address.empty() ? nullptr : options.address.c_str();
+    info.protocols = kProtocols;
+    info.mounts = webDir ? &files : nullptr;
+    info.retry_and_idle_policy = &kIdlePolicy;
+    info.user = &server;
+    info.server_string = "rolvo-server";
+    lws_context* context = lws_create_context(&info);
+    if (!context) {
+        std::fprintf(stderr, "rolvo-server: cannot listen on %s port %d\n",
+                     options.address.empty() ? "every address" : options.address.c_str(), options.port);
+        std::free(webDir);
+        return 1;
+    }
+    server.Start(context);
+    g_context = context;
+    struct sigaction stop {};
+    stop.sa_handler = OnStopSignal;
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
+
+    const int port = lws_get_vhost_listen_port(lws_get_vhost_by_name(context, "default"));
+    const std::string host = options.address.empty()                            ? "localhost"
+                             : options.address.find(':') == std::string::npos ? options.address
+                                                                               : "[" + options.address + "]";
+    std::printf("rolvo-server: listening on port %d (http://%s:%d/)%s%s\n", port, host.c_str(), port,
+                webDir ? ", serving " : "", webDir ? webDir : "");
+    while (!g_stop && lws_service(context, 0) >= 0) {
+    }
+
+    std::printf("rolvo-server: stopped with %zu rooms open\n", server.RoomCount());
+    server.Stop();
+    lws_context_destroy(context);
+    std::free(webDir);
+    return 0;
+}

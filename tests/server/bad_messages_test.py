@@ -1,0 +1,91 @@
+"""Whatever breaks the rules gets its ERROR and the end of its connection,
+while a room beside it plays on undisturbed. Each case comes from a fresh
+connection, from a host alone in a new room, or from the guest of a new
+match, and ends with the message that breaks a rule.
+
+Usage: bad_messages_test.py SERVER
+"""
+
+import struct
+
+import server_process
+import wire
+from server_process import Client
+
+WELCOME_FROM_CLIENT = struct.pack("<B6sBIQIIBH", wire.WELCOME, b"ABCDEF", 0, 1, 2, 0, 0, 1, 0)
+
+
+def inputs(seat, first, count=1, command=0):
+    return wire.inputs(seat, first, first, [(command, 0)] * count)
+
+
+def cases(bystander):
+    """(what, who sends, messages, reason); `bystander` is the playing room's WELCOME to its host."""
+    code, seed = bystander["code"], bystander["seed"]
+    return [
+        ("unknown type", "fresh", [bytes([99, 1, 0])], wire.ERR_UNKNOWN_TYPE),
+        ("empty message", "fresh", [b""], wire.ERR_UNKNOWN_TYPE),
+        ("newer version", "fresh", [wire.host(version=2)], wire.ERR_BAD_VERSION),
+        ("older version, shorter message", "fresh", [wire.join(b"ABCDEF", version=0)[:3]], wire.ERR_BAD_VERSION),
+        ("a byte too many", "fresh", [wire.host() + b"\0"], wire.ERR_MALFORMED),
+        ("look-alike letters in a code", "fresh", [wire.join(b"O0I1AB")], wire.ERR_MALFORMED),
+        ("text frame", "fresh", ["hello"], wire.ERR_MALFORMED),
+        ("oversized", "fresh", [bytes([wire.SNAPSHOT]) * (wire.MAX_MESSAGE_BYTES + 1)], wire.ERR_TOO_LARGE),
+        ("inputs before a room", "fresh", [inputs(0, 0)], wire.ERR_UNEXPECTED),
+        ("unknown code", "fresh", [wire.join(b"ZZZZZZ")], wire.ERR_UNKNOWN_ROOM),
+        ("joining a full room", "fresh", [wire.join(code)], wire.ERR_ROOM_FULL),
+        ("rejoining with a wrong token", "fresh", [wire.rejoin(code, 0, 12345, seed)], wire.ERR_UNKNOWN_ROOM),
+        ("hosting under a taken code", "fresh", [wire.host(code)], wire.ERR_CODE_TAKEN),
+        ("a second room", "host", [wire.host()], wire.ERR_UNEXPECTED),
+        ("a server's message", "host", [WELCOME_FROM_CLIENT], wire.ERR_UNEXPECTED),
+        ("a command beyond NONE", "host", [inputs(0, 0, command=5)], wire.ERR_MALFORMED),
+        ("a tick far in the future", "host", [inputs(0, 1000)], wire.ERR_OUT_OF_WINDOW),
+        ("a tick sent twice", "host", [inputs(0, 0), inputs(0, 0)], wire.ERR_OUT_OF_WINDOW),
+        ("running too far ahead", "host", [inputs(0, 0, wire.MAX_TICKS_AHEAD), inputs(0, wire.MAX_TICKS_AHEAD)],
+         wire.ERR_OUT_OF_WINDOW),
+        ("inputs for the other seat", "guest", [inputs(0, 0)], wire.ERR_WRONG_SEAT),
+        ("a hash of an unconfirmed tick", "guest", [wire.state_hash(1, 0, 5)], wire.ERR_OUT_OF_WINDOW),
+        ("a snapshot from the guest", "guest", [wire.snapshot(0, b"x")], wire.ERR_WRONG_SEAT),
+    ]
+
+
+def exchange(host, guest, tick):
+    """One tick's input each way, seen by the other side."""
+    host.send(inputs(0, tick, command=tick % 5))
+    guest.send(inputs(1, tick, command=(tick + 1) % 5))
+    guest.expect(wire.INPUTS, seat=0, first_tick=tick, ticks=[(tick % 5, 0)])
+    host.expect(wire.INPUTS, seat=1, first_tick=tick, ticks=[((tick + 1) % 5, 0)])
+
+
+def main(program):
+    failures = []
+    with server_process.Server(program) as server:
+        host, guest, welcome, _ = server_process.match(server)
+        exchange(host, guest, 0)
+        for tick, (what, who, messages, reason) in enumerate(cases(welcome), start=1):
+            peer = None
+            if who == "fresh":
+                sender = Client(server)
+            elif who == "host":
+                sender, _ = server_process.host(server)
+            else:
+                peer, sender, _, _ = server_process.match(server)
+            for message in messages:
+                sender.socket.send(message) if isinstance(message, str) else sender.send(message)
+            try:
+                sender.expect_error(reason)
+                if peer:
+                    peer.expect(wire.PEER, state=wire.PEER_AWAY)
+            except AssertionError as error:
+                failures.append("%s: %s" % (what, error))
+            exchange(host, guest, tick)
+        room = "room %s: " % welcome["code"].decode()
+        disturbed = [line for line in server.seen if line.startswith(room) and "created" not in line
+                     and "joined" not in line]
+        if disturbed:
+            failures.append("the playing room was disturbed: %r" % disturbed)
+    return failures
+
+
+if __name__ == "__main__":
+    server_process.run(main, "bad messages")
