@@ -8,27 +8,14 @@
 
 #include <cstdint>
 
+#include "game/constants.h"
 #include "game/game.h"
 
 namespace bot {
 
 inline constexpr int kMaxBoardSize = 15;
-inline constexpr int kMoveMs = 300;
-inline constexpr int kSinkMs = 10000;
-inline constexpr int kRiseMs = 3000;
 // No change is coming.
 inline constexpr int kNever = 1 << 30;
-
-// The step of each Direction, indexed by UP, DOWN, LEFT, RIGHT.
-inline constexpr int kStepX[4] = {0, 0, -1, 1};
-inline constexpr int kStepY[4] = {-1, 1, 0, 0};
-// Neighbours in the order the game's match test takes them: left, right, up, down.
-inline constexpr int kNeighbourX[4] = {-1, 1, 0, 0};
-inline constexpr int kNeighbourY[4] = {0, 0, -1, 1};
-
-inline int Top(int orientation) {
-    return orientation / 4 + 1;
-}
 
 // A cell in a state of the game's CellState until `until`, then in `next`
 // until `nextUntil`. A sinking die is gone (FREE) and a rising one rests

@@ -5,15 +5,14 @@
 
 #include "app/globals.h"
 #include "audio/audio.h"
+#include "game/constants.h"
 #include "render/render.h"
 
 void (*g_pfnDrawOverlay)();
 
 namespace {
 
-constexpr float kMoveMs = 300.0f;
 constexpr unsigned kBeamMs = 100;
-constexpr unsigned kRiseMs = 3000;
 constexpr float kPlayerScale = 0.5f;
 
 void ReportFailure(const char* call) {
@@ -173,16 +172,15 @@ private:
     float WorldX(int x) const { return x - c_; }
     float WorldZ(int y) const { return c_ - y; }
 
-    // Milliseconds since the 300 ms move of this event began.
+    // Milliseconds since the move of this event began.
     unsigned Elapsed(const Event& e) const {
-        return static_cast<unsigned>(kMoveMs) -
-               (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
+        return static_cast<unsigned>(kMoveMs) - (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
     }
 
     void DrawRise(const Event& e) {
         const Cell& cell = game_.board[e.x][e.y];
         const unsigned sinceStart =
-            kRiseMs - (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
+            static_cast<unsigned>(kRiseMs) - (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
         if (sinceStart < kBeamMs) {
             const D3DXMATRIX beam = ScaledAt(0.2f, 10.0f, 0.2f, WorldX(e.x), 5.0f, WorldZ(e.y));
             DrawCube(e.a, &beam);
