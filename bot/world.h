@@ -31,11 +31,14 @@ struct Spot {
     std::int32_t nextUntil;
 };
 
-// A player as the plans move it.
+// A player as the plans move it. Smashed, it counts as standing at ground
+// level: from smashedFrom on, which is kNever while no die is coming down on it.
 struct Walker {
     int x;
     int y;
-    bool smashed;  // counts as standing at ground level
+    int smashedFrom;
+
+    bool Smashed(int t) const { return t >= smashedFrom; }
 };
 
 struct World {
@@ -57,7 +60,8 @@ void CopyWorld(World& to, const World& from);
 bool Capture(const Game& game, World* world);
 
 // Where a player will stand once its move under way ends, and in *start when
-// that is (0 when it is ready).
+// that is (0 when it is ready). A ready player is smashed from the moment a
+// die pushed or rolled onto its cell lands.
 Walker Locate(const Game& game, int player, int* start);
 
 // A cell's state at time t: FREE, OCCUPIED, SINKING, RISING, or a moving state.
