@@ -40,9 +40,8 @@ GAME_OVER_LIMIT = 1200
 
 def alone(program_path, data_dir, clock_library):
     clock = DrivenClock(clock_library)
-    sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     command = [os.path.abspath(program_path), "--cpu", "2"]
-    with clock, session(command, data_dir, ASAN_OPTIONS=sanitizer, **clock.env()) as (program, env, display_name):
+    with clock, session(command, data_dir, **clock.env()) as (program, env, display_name):
         window_id = find_window(program, env)
         keyboard = Keyboard(display_name)
         deadline = time.monotonic() + SCORE_LIMIT

@@ -29,9 +29,13 @@ class DrivenClock:
         os.close(handle)
 
     def env(self, extra_preload=None):
-        """What the program's environment needs for the clock."""
+        """What the program's environment needs for the clock, with another
+        library to preload if given. The libraries come before the sanitizer's
+        runtime in the list of libraries, which it is told not to mind."""
         preload = [os.environ.get("LD_PRELOAD"), extra_preload, self.library]
-        return {"LD_PRELOAD": ":".join(filter(None, preload)), "ROLVO_DRIVEN_CLOCK": self.path}
+        sanitizer = [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]
+        return {"LD_PRELOAD": ":".join(filter(None, preload)), "ROLVO_DRIVEN_CLOCK": self.path,
+                "ASAN_OPTIONS": ":".join(filter(None, sanitizer))}
 
     def close(self):
         self.memory.close()

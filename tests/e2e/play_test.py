@@ -110,8 +110,6 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_
     env_extra = play_times_env(play_times_library, times_path) if heard else {}
     clock = DrivenClock(clock_library)
     env_extra.update(clock.env(play_times_library if heard else None))
-    # The preloaded libraries come before the sanitizer's runtime in the list of libraries.
-    env_extra["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     with clock, session(command, data_dir, **env_extra) as (program, env, display_name):
         recorder = Recorder(program.sound_server) if heard else None
         if recorder:

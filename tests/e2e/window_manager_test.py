@@ -71,9 +71,7 @@ def main(program_path, data_dir, bitmap_path, plan_tool, clock_library):
     colours = face_colours(bitmap_path, tints(deal))
     command = [os.path.abspath(program_path), "--no-hud", "--seed", str(SEED)]
     clock = DrivenClock(clock_library)
-    sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-    with clock, session(command, data_dir, parts={"openbox"}, ASAN_OPTIONS=sanitizer, **clock.env()) as (
-            program, env, display_name):
+    with clock, session(command, data_dir, parts={"openbox"}, **clock.env()) as (program, env, display_name):
         window_id = find_window(program, env)
         connection = xdisplay.Display(display_name)
         window = connection.create_resource_object("window", window_id)

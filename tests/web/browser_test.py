@@ -76,9 +76,8 @@ def native_start(program_path, data_dir, seed, clock_library):
     """The native program's start lines and first picture, for a game of this seed."""
     # Its clock stands still, as the page's does.
     command = [os.path.abspath(program_path), "--seed", str(seed)]
-    sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-    with DrivenClock(clock_library) as clock, session(command, data_dir, ALSOFT_DRIVERS="null", ASAN_OPTIONS=sanitizer,
-                                                      **clock.env()) as (program, env, display_name):
+    with DrivenClock(clock_library) as clock, session(command, data_dir, ALSOFT_DRIVERS="null", **clock.env()) as (
+            program, env, display_name):
         # The window is found once it shows its first frame.
         connection = xdisplay.Display(display_name)
         shot = capture(connection.create_resource_object("window", find_window(program, env)))
@@ -122,8 +121,9 @@ def run_clock(browser, ticks):
 
 def press(browser, name, held):
     """A key held through the turns that take the ticks `held`. The page
-    posts a key to the program as the protocol delivers it, and the program
-    takes what was posted before the turn of the next frame."""
+    posts a key to the program as the protocol delivers it, so the program
+    has taken it in before the turn that takes the first tick, and the key
+    comes up only after the turn that took the last."""
     browser.key("keyDown", name)
     run_clock(browser, held)
     browser.key("keyUp", name)
