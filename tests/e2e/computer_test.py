@@ -1,10 +1,10 @@
 """Computer players in the real program, in a virtual X server.
 
-alone: `--cpu 2`. The test presses only player 1's keys, an arrow now and
-then, each for two turns of the program's clock, which the test drives
-(driven_clock) 16 ms a turn; the computer steers player 2, and the console
-shows player 2 (index 1) scoring. F3 then hands player 2 to the keyboard and
-back, a console line each.
+alone: `--cpu 2 --seed 1`. The test presses only player 1's keys, an arrow
+every half second of the game, each for two turns of the program's clock,
+which the test drives (driven_clock) 16 ms a turn; the computer steers player
+2, and the console shows player 2 (index 1) scoring within two minutes of the
+game. F3 then hands player 2 to the keyboard and back, a console line each.
 
 demo: `--cpu 1,2 --level 1`, and no key pressed: two computer players play a
 game to its end, a full board, and the console prints the final scores. Only
@@ -29,26 +29,27 @@ from x_session import Keyboard, close_and_finish, fail, find_window, key, run_te
 
 PLAYER_2_SCORES = re.compile(r"(Total score for player 1: |\d+ 1's sunk! Total score for player 1 is )\d+$")
 ARROWS = ["Up", "Down", "Left", "Right"]
-SCORE_LIMIT = 240
-# Half a second of the game between two presses, and a press held for two turns.
+# Half a second of the game from one press to the next, a press held for two turns.
 TURN_MS = 16
-BETWEEN_PRESSES = [TURN_MS] * 30
 HELD = [TURN_MS] * 2
+BETWEEN_PRESSES = [TURN_MS] * 30
+PRESS_LIMIT = 240
+SCORE_LIMIT = 240  # seconds of the test's own time, for a slow machine
 DEMO_WINDOW = ["160", "120"]
 GAME_OVER_LIMIT = 1200
 
 
 def alone(program_path, data_dir, clock_library):
     clock = DrivenClock(clock_library)
-    command = [os.path.abspath(program_path), "--cpu", "2"]
+    command = [os.path.abspath(program_path), "--cpu", "2", "--seed", "1"]
     with clock, session(command, data_dir, **clock.env()) as (program, env, display_name):
         window_id = find_window(program, env)
         keyboard = Keyboard(display_name)
-        deadline = time.monotonic() + SCORE_LIMIT
         presses = 0
         while not any(PLAYER_2_SCORES.match(line) for line in program.lines()):
-            if time.monotonic() > deadline:
-                fail("player 2 did not score in %d s" % SCORE_LIMIT)
+            if presses == PRESS_LIMIT:
+                fail("player 2 did not score in %d presses, %d s of the game" % (
+                    PRESS_LIMIT, PRESS_LIMIT * sum(HELD + BETWEEN_PRESSES) / 1000))
             clock.press(keyboard, ARROWS[presses % len(ARROWS)], HELD)
             presses += 1
             clock.run(BETWEEN_PRESSES)
