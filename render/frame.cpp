@@ -182,13 +182,14 @@ private:
 
     // Milliseconds since the move of this event began.
     unsigned Elapsed(const Event& e) const {
-        return static_cast<unsigned>(kMoveMs) - (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
+        return static_cast<unsigned>(kMoveMs) -
+               (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
     }
 
     void DrawRise(const Event& e) {
         const Cell& cell = game_.board[e.x][e.y];
-        const unsigned sinceStart =
-            static_cast<unsigned>(kRiseMs) - (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
+        const unsigned sinceStart = static_cast<unsigned>(kRiseMs) -
+                                    (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
         if (sinceStart < kBeamMs) {
             const D3DXMATRIX beam = ScaledAt(0.2f, 10.0f, 0.2f, WorldX(e.x), 5.0f, WorldZ(e.y));
             DrawCube(e.a, &beam);
@@ -207,7 +208,8 @@ private:
     void DrawSink(const Event& e) {
         const Cell& cell = game_.board[e.x][e.y];
         const D3DXMATRIX temp = At(WorldX(e.x), cell.height - 0.5f, WorldZ(e.y));
-        if (e.b >= 0 && e.b < static_cast<int>(std::size(kPlayerColors))) SetColour(mtrl_, kPlayerColors[e.b]);
+        if (e.b >= 0 && e.b < static_cast<int>(std::size(kPlayerColors)))
+            SetColour(mtrl_, kPlayerColors[e.b]);
         g_pd3dDevice->SetMaterial(mtrl_);
         if (cell.height < 0.5f) {
             SetAlpha(mtrl_, 0.5f);

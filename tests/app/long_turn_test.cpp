@@ -79,7 +79,8 @@ std::string Unsettled(const Game& g) {
     };
     std::ostringstream out;
     for (const Event& e : g.events) {
-        const bool sink = (e.kind == SINK || (e.kind == CHANGE_STATE && e.a == FREE)) && startedNow(e, kSinkMs);
+        const bool sink =
+            (e.kind == SINK || (e.kind == CHANGE_STATE && e.a == FREE)) && startedNow(e, kSinkMs);
         const bool rise =
             (e.kind == RISE || (e.kind == CHANGE_STATE && e.a == OCCUPIED)) && startedNow(e, kRiseMs);
         if (e.due != 0 && !sink && !rise) {

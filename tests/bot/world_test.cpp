@@ -91,7 +91,8 @@ std::string PlayAndCompare(Game& g, std::mt19937& random, Tally& tally) {
             if (mover.score != followed.score)
                 return when + who + "scored " + std::to_string(mover.score) + ", expected " +
                        std::to_string(followed.score);
-            if (mover.x != followed.place.x || mover.y != followed.place.y) return when + who + "landed elsewhere";
+            if (mover.x != followed.place.x || mover.y != followed.place.y)
+                return when + who + "landed elsewhere";
             ++tally.followed[p];
             tally.scoring[p] += mover.score > followed.scoreBefore;
         }
@@ -105,8 +106,8 @@ std::string PlayAndCompare(Game& g, std::mt19937& random, Tally& tally) {
             // A player who walked off a die just as another player rolled or
             // pushed it is ready, yet the move still carries it off when it
             // lands, which the copy does not foresee: such a player is left be.
-            const bool carried = std::any_of(g.events.begin(), g.events.end(),
-                                             [p](const Event& e) { return IsMoveOf(e, p); });
+            const bool carried =
+                std::any_of(g.events.begin(), g.events.end(), [p](const Event& e) { return IsMoveOf(e, p); });
             if (!me.ready || carried) continue;
             bot::World world;
             if (!bot::Capture(g, &world)) return when + "no copy";
@@ -178,8 +179,8 @@ TEST(WorldTest, AgreesWithTheGameOnWhatAMoveMayDoAndWhatItScores) {
     std::printf("%d positions; the log has %zu chains, %zu one-pip sinks\n", tally.positions,
                 Count(log, "Chainscore"), Count(log, "1's sunk"));
     for (int p = 0; p < 2; ++p) {
-        std::printf("player %d: %d moves followed, %d rolls, %d pushes, %d scoring\n", p + 1, tally.followed[p],
-                    tally.rolls[p], tally.pushes[p], tally.scoring[p]);
+        std::printf("player %d: %d moves followed, %d rolls, %d pushes, %d scoring\n", p + 1,
+                    tally.followed[p], tally.rolls[p], tally.pushes[p], tally.scoring[p]);
         EXPECT_GT(tally.scoring[p], 250);
         EXPECT_GT(tally.rolls[p], 1000);
         EXPECT_GT(tally.pushes[p], 100);

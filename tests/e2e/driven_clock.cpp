@@ -33,7 +33,8 @@ uint32_t* Shared() {
     static uint32_t* const words = [] {
         const char* path = std::getenv("ROLVO_DRIVEN_CLOCK");
         const int fd = path ? open(path, O_RDWR) : -1;
-        void* map = fd >= 0 ? mmap(nullptr, kWords * 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+        void* map =
+            fd >= 0 ? mmap(nullptr, kWords * 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
         if (map == MAP_FAILED) {
             std::fprintf(stderr, "driven_clock: no shared file in ROLVO_DRIVEN_CLOCK\n");
             std::abort();

@@ -38,7 +38,8 @@ def tints(plan):
     return [tuple((colour >> shift & 0xFF) / 255 for shift in (16, 8, 0)) for colour in plan["playerColors"]]
 
 
-def key(step):
+def step_key(step):
+    """The key that plays the step."""
     return KEYS[step["player"]][step["direction"]]
 
 

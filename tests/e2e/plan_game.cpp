@@ -52,8 +52,9 @@ struct Slot {
 // die. Of the moves that score nothing only one is played, and it may be left
 // out, as may the walks over. Player 1's first move is a roll Up, the key a
 // player is shown first.
-const Slot kSlots[] = {{0, Move::kPre},  {0, Move::kRoll}, {1, Move::kPre},  {1, Move::kRoll}, {0, Move::kWalk},
-                       {1, Move::kWalk}, {0, Move::kDown}, {0, Move::kPush}, {1, Move::kDown}, {1, Move::kPush}};
+const Slot kSlots[] = {{0, Move::kPre},  {0, Move::kRoll}, {1, Move::kPre},  {1, Move::kRoll},
+                       {0, Move::kWalk}, {1, Move::kWalk}, {0, Move::kDown}, {0, Move::kPush},
+                       {1, Move::kDown}, {1, Move::kPush}};
 
 bool Optional(Move move) {
     return move == Move::kPre || move == Move::kWalk;
@@ -132,7 +133,9 @@ bool Has(const std::vector<CellPos>& cells, CellPos c) {
 // A game of one seed, played step by step.
 class Script {
 public:
-    Script(unsigned seed, ModelLog& log) : game_(0, kBoardSize, kPlayers, seed), log_(log) { log_.NewLines(); }
+    Script(unsigned seed, ModelLog& log) : game_(0, kBoardSize, kPlayers, seed), log_(log) {
+        log_.NewLines();
+    }
 
     const Game& game() const { return game_; }
 
@@ -155,7 +158,8 @@ public:
         const CellPos ahead = {me.x + kStepX[d], me.y + kStepY[d]};
         const CellPos beyond = {ahead.x + kStepX[d], ahead.y + kStepY[d]};
         const CellPos otherAt = {other.x, other.y};
-        if (!OnBoard(ahead) || me.smashed || !Allowed(step.move, p, State({me.x, me.y}), ahead, beyond, otherAt))
+        if (!OnBoard(ahead) || me.smashed ||
+            !Allowed(step.move, p, State({me.x, me.y}), ahead, beyond, otherAt))
             return false;
         const std::vector<CellPos> sinkingBefore = SinkingCells();
 
@@ -173,8 +177,8 @@ public:
             if (!Has(sinkingBefore, cell)) started.push_back(cell);
         switch (step.move) {
             case Move::kPre:
-                return started.empty() &&
-                       (played->lines.empty() || played->lines == std::vector<std::string>{"Got smash event"});
+                return started.empty() && (played->lines.empty() ||
+                                           played->lines == std::vector<std::string>{"Got smash event"});
             case Move::kRoll:
                 groups_[p] = started;
                 return !started.empty() && !Contains(played->lines, "1's sunk");
@@ -229,7 +233,9 @@ private:
         return false;
     }
 
-    bool OnBoard(CellPos c) const { return c.x >= 0 && c.y >= 0 && c.x < game_.boardSize && c.y < game_.boardSize; }
+    bool OnBoard(CellPos c) const {
+        return c.x >= 0 && c.y >= 0 && c.x < game_.boardSize && c.y < game_.boardSize;
+    }
     int State(CellPos c) const { return game_.board[c.x][c.y].state; }
 
     const Event* SinkAt(CellPos c) const {
@@ -382,21 +388,21 @@ std::string BoardJson(const Game& game) {
             const double height = c.state == OCCUPIED ? 1.0 : c.state == FREE ? 0.0 : c.height;
             cells.push_back(Object({Field("x", std::to_string(x)), Field("y", std::to_string(y)),
                                     Field("state", Quoted(StateName(c.state))),
-                                    Field("top", std::to_string(Top(c.orientation))), Field("height", Real(height)),
-                                    Field("credit", std::to_string(credit))}));
+                                    Field("top", std::to_string(Top(c.orientation))),
+                                    Field("height", Real(height)), Field("credit", std::to_string(credit))}));
         }
     std::vector<std::string> players;
     for (int p = 0; p < game.playerCount; ++p) {
         const Player& player = game.players[p];
         const Cell& under = game.board[player.x][player.y];
         const double standing = player.smashed || under.state == FREE ? 0.0
-                                : under.state == OCCUPIED              ? 1.0
-                                                                       : under.height;
-        players.push_back(Object({Field("x", std::to_string(player.x)), Field("y", std::to_string(player.y)),
-                                  Field("standing", Real(standing)), Field("score", std::to_string(player.score))}));
+                                : under.state == OCCUPIED             ? 1.0
+                                                                      : under.height;
+        players.push_back(
+            Object({Field("x", std::to_string(player.x)), Field("y", std::to_string(player.y)),
+                    Field("standing", Real(standing)), Field("score", std::to_string(player.score))}));
     }
-    return Object({Field("cells", List(cells)),
-                   Field("players", List(players))});
+    return Object({Field("cells", List(cells)), Field("players", List(players))});
 }
 
 std::string ColorsJson() {
@@ -419,13 +425,13 @@ std::string PlanJson() {
             Played played;
             if (!script.Play(step, &played)) Fail("the plan plays no more");
             lines.insert(lines.end(), played.lines.begin(), played.lines.end());
-            stepsJson.push_back(Object({Field("player", std::to_string(step.player)),
-                                        Field("move", Quoted(kMoveNames[static_cast<int>(step.move)])),
-                                        Field("direction", Quoted(kDirectionNames[step.direction])),
-                                        Field("wait", Numbers(played.wait)), Field("held", Numbers(kHeld)),
-                                        Field("released", Numbers(kReleased)),
-                                        Field("effects", Strings(played.effects)), Field("log", Strings(lines)),
-                                        Field("board", BoardJson(script.game()))}));
+            stepsJson.push_back(
+                Object({Field("player", std::to_string(step.player)),
+                        Field("move", Quoted(kMoveNames[static_cast<int>(step.move)])),
+                        Field("direction", Quoted(kDirectionNames[step.direction])),
+                        Field("wait", Numbers(played.wait)), Field("held", Numbers(kHeld)),
+                        Field("released", Numbers(kReleased)), Field("effects", Strings(played.effects)),
+                        Field("log", Strings(lines)), Field("board", BoardJson(script.game()))}));
         }
         return Object({Field("seed", std::to_string(seed)), Field("playerColors", ColorsJson()),
                        Field("start", start), Field("steps", List(stepsJson)),
@@ -444,8 +450,9 @@ std::string DealtJson(unsigned seed) {
         for (const Event& e : game.events)
             if (e.kind == RISE_START) rises.push_back(update);
     }
-    return Object({Field("seed", std::to_string(seed)), Field("playerColors", ColorsJson()), Field("start", start),
-                   Field("idleRises", Numbers(rises)), Field("filled", game.gameOver ? "true" : "false")});
+    return Object({Field("seed", std::to_string(seed)), Field("playerColors", ColorsJson()),
+                   Field("start", start), Field("idleRises", Numbers(rises)),
+                   Field("filled", game.gameOver ? "true" : "false")});
 }
 
 }  // namespace

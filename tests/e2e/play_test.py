@@ -32,7 +32,7 @@ import time
 from Xlib import display as xdisplay
 
 from driven_clock import DrivenClock
-from game_plan import describe, key as step_key, scripted_game, tints
+from game_plan import describe, scripted_game, step_key, tints
 from hud_screen import check_corners, corners
 from play_screen import BLUE, check_screen, face_colours, window_picture
 from sound_check import Recorder, check_onsets, load_templates, onsets, play_times_env, read_play_times, save_wave

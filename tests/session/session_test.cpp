@@ -45,8 +45,8 @@ TEST(ParseOptions, ReadsWhatItKnows) {
 
 TEST(ParseOptions, RefusesTheRestAndSaysWhy) {
     for (const char* commandLine : {"--cpu", "--cpu 3", "--cpu 2,2", "--cpu 1,", "--cpu ,1", "--level 0",
-                                    "--level 4", "--level", "--level 22", "--nohud", "2", "--seed", "--seed -1",
-                                    "--seed 4294967296", "--seed 12x", "--seed --cpu"}) {
+                                    "--level 4", "--level", "--level 22", "--nohud", "2", "--seed",
+                                    "--seed -1", "--seed 4294967296", "--seed 12x", "--seed --cpu"}) {
         SCOPED_TRACE(commandLine);
         Options options;
         std::string error;

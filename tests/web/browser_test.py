@@ -34,7 +34,7 @@ import urllib.parse
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from devtools import KEYS, Browser, CannotStart, decode_png, serve  # noqa: E402
 from driven_clock import DrivenClock  # noqa: E402
-from game_plan import key as step_key, scripted_game, tints  # noqa: E402
+from game_plan import scripted_game, step_key, tints  # noqa: E402
 from hud_screen import corners  # noqa: E402
 from play_screen import BLUE, Shot, capture, check_screen, face_colours  # noqa: E402
 from play_test import START_EYE, START_LINES, play  # noqa: E402
