@@ -47,7 +47,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
     if (!ReadCommandLine(lpCmdLine, &exitStatus)) return exitStatus;
 
     g_numPlayers = 2;
-    Game game(0, 7, g_numPlayers);
+    Game game(0, 7, g_numPlayers, FirstGameSeed());
     g_pGame = &game;
 
     const DWORD startTime = timeGetTime();

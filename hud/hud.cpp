@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "render/player_colors.h"
 #include "render/render.h"
 #include "session/session.h"
 
@@ -11,8 +12,6 @@ namespace {
 constexpr char kFace[] = "DejaVu Sans";
 constexpr int kLargeHeight = 48;  // scores and banners
 constexpr int kSmallHeight = 36;  // the key under a banner
-// The tints of each player's sinking dice.
-constexpr D3DCOLOR kPlayerColors[2] = {0xFFFF6666, 0xFF6666FF};
 constexpr D3DCOLOR kBannerColor = 0xFFFFE640;
 constexpr D3DCOLOR kShadowColor = 0xC0000000;
 constexpr LONG kShadowOffset = 2;

@@ -1,5 +1,8 @@
 #include "session/options.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -30,6 +33,16 @@ bool ParsePlayers(const std::string& text, bool (&players)[2]) {
     return true;
 }
 
+// Decimal digits only, up to the largest unsigned.
+bool ParseSeed(const std::string& text, std::optional<unsigned>& seed) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno != 0 || value > std::numeric_limits<unsigned>::max()) return false;
+    seed = static_cast<unsigned>(value);
+    return true;
+}
+
 }  // namespace
 
 bool ParseOptions(const char* commandLine, Options* options, std::string* error) {
@@ -55,6 +68,12 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
             }
             options->level = value[0] - '0';
             ++i;
+        } else if (word == "--seed") {
+            if (!hasValue || !ParseSeed(words[i + 1], options->seed)) {
+                *error = "--seed takes a number from 0 to 4294967295";
+                return false;
+            }
+            ++i;
         } else {
             *error = "unknown option " + word;
             return false;
@@ -64,8 +83,9 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
 }
 
 const char* OptionsUsage() {
-    return "Usage: rolvo [--cpu 1|2|1,2] [--level 1|2|3] [--no-hud]\n"
+    return "Usage: rolvo [--cpu 1|2|1,2] [--level 1|2|3] [--no-hud] [--seed N]\n"
            "  --cpu PLAYERS   the computer steers these players (2: play alone as player 1)\n"
            "  --level N       the computer's strength, 1 (beginner) to 3 (default 2)\n"
-           "  --no-hud        draw no text over the game\n";
+           "  --no-hud        draw no text over the game\n"
+           "  --seed N        deal the first board from N (0 to 4294967295), not from the clock\n";
 }

@@ -2,12 +2,14 @@
 // what is around it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct Options {
     bool hud = true;                    // --no-hud: no text over the picture
     bool computer[2] = {false, false};  // --cpu 2, --cpu 1,2: players the computer steers
     int level = 2;                      // --level 1 to 3: the computer's strength
+    std::optional<unsigned> seed;       // --seed N: the first board dealt from N, not from the clock
     bool help = false;                  // --help
 };
 

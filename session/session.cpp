@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include <cstdio>
+#include <ctime>
 #include <new>
 #include <string>
 
@@ -51,6 +52,10 @@ bool ReadCommandLine(LPCSTR commandLine, int* exitStatus) {
         return false;
     }
     return true;
+}
+
+unsigned FirstGameSeed() {
+    return g_options.seed.value_or(static_cast<unsigned>(std::time(nullptr)));
 }
 
 void OnSessionKey(WPARAM vk) {

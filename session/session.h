@@ -15,6 +15,10 @@ extern bool g_bPaused;
 // is wrong and the usage on standard error, *exitStatus 2).
 bool ReadCommandLine(LPCSTR commandLine, int* exitStatus);
 
+// The seed of the first game's board: --seed's number, or else the clock's
+// second, as every new game after it has.
+unsigned FirstGameSeed();
+
 // A key went down (not an auto-repeat): P pauses and resumes, F2 starts a new
 // game at once, in place of the one g_pGame points at, F3 switches player 2
 // between the keyboard and the computer.

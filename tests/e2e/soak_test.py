@@ -17,10 +17,7 @@ import random
 import sys
 import time
 
-from Xlib import XK, display as xdisplay
-from Xlib.ext import xtest
-
-from x_session import close_and_finish, fail, find_window, run_test, session
+from x_session import Keyboard, close_and_finish, fail, find_window, run_test, session
 
 PLAYER_KEYS = ["Up", "Down", "Left", "Right", "w", "a", "s", "d"]
 CAMERA_KEYS = ["i", "k", "j", "l", "y", "h", "m", "n"]
@@ -43,34 +40,6 @@ def resident_kib(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     fail("no VmRSS for process %d" % pid)
-
-
-class Keyboard:
-    """Key presses through the XTEST extension, as a keyboard makes them."""
-
-    def __init__(self, display_name):
-        self.connection = xdisplay.Display(display_name)
-        self.codes = {name: self.connection.keysym_to_keycode(XK.string_to_keysym(name))
-                      for name in PLAYER_KEYS + CAMERA_KEYS + SESSION_KEYS}
-        self.down = set()
-
-    def press(self, name):
-        xtest.fake_input(self.connection, 2, self.codes[name])  # KeyPress
-        self.down.add(name)
-        self.connection.sync()
-
-    def release(self, name):
-        xtest.fake_input(self.connection, 3, self.codes[name])  # KeyRelease
-        self.down.discard(name)
-        self.connection.sync()
-
-    def release_all(self):
-        for name in list(self.down):
-            self.release(name)
-
-    def close(self):
-        self.release_all()
-        self.connection.close()
 
 
 def soak(program, keyboard, seconds, rng):

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "app/globals.h"
@@ -18,13 +19,16 @@ TEST(ParseOptions, ReadsWhatItKnows) {
         bool computer1;
         bool computer2;
         int level;
+        std::optional<unsigned> seed;
     };
     const Case cases[] = {
-        {"", true, false, false, 2},
-        {"--no-hud", false, false, false, 2},
-        {"--cpu 2", true, false, true, 2},
-        {"--cpu 1,2 --level 3", true, true, true, 3},
-        {"  --level 1   --cpu 2,1 --no-hud ", false, true, true, 1},
+        {"", true, false, false, 2, {}},
+        {"--no-hud", false, false, false, 2, {}},
+        {"--cpu 2", true, false, true, 2, {}},
+        {"--cpu 1,2 --level 3", true, true, true, 3, {}},
+        {"  --level 1   --cpu 2,1 --no-hud ", false, true, true, 1, {}},
+        {"--seed 0", true, false, false, 2, 0u},
+        {"--cpu 2 --seed 4294967295", true, false, true, 2, 4294967295u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -35,12 +39,14 @@ TEST(ParseOptions, ReadsWhatItKnows) {
         EXPECT_EQ(options.computer[0], c.computer1);
         EXPECT_EQ(options.computer[1], c.computer2);
         EXPECT_EQ(options.level, c.level);
+        EXPECT_EQ(options.seed, c.seed);
     }
 }
 
 TEST(ParseOptions, RefusesTheRestAndSaysWhy) {
     for (const char* commandLine : {"--cpu", "--cpu 3", "--cpu 2,2", "--cpu 1,", "--cpu ,1", "--level 0",
-                                    "--level 4", "--level", "--level 22", "--nohud", "2"}) {
+                                    "--level 4", "--level", "--level 22", "--nohud", "2", "--seed",
+                                    "--seed -1", "--seed 4294967296", "--seed 12x", "--seed --cpu"}) {
         SCOPED_TRACE(commandLine);
         Options options;
         std::string error;
