@@ -16,7 +16,7 @@ top corners, read as the native play test reads them; with ?cpu=1,2 the
 computer plays both players, and F3 hands player 2 back to the keyboard.
 
 Usage: browser_test.py WEB_DATA_DIR PROGRAM DATA_DIR DICE_BITMAP OUT_DIR READ_SCREEN_TEXT
-Exits with 77 (skipped) only when Chromium cannot start. Pictures that
+Exits with 77 (skipped) only where Chromium is not installed. Pictures that
 differ are left in OUT_DIR.
 """
 
@@ -29,7 +29,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from devtools import KEYS, Browser, CannotStart, decode_png, serve  # noqa: E402
+from devtools import KEYS, Browser, decode_png, installed, serve  # noqa: E402
 from hud_screen import corners  # noqa: E402
 import play_model as model  # noqa: E402
 from play_screen import BLUE, Shot, capture, check_screen, face_colours  # noqa: E402
@@ -317,6 +317,9 @@ def fail_in_page(browser, address, second):
 
 
 def main(folder, program_path, data_dir, bitmap_path, out_dir, reader):
+    if not installed():
+        print("SKIPPED: Chromium is not installed")
+        sys.exit(SKIPPED)
     started = time.monotonic()
     second, board, plan = model.find_game(FIRST_SECOND, RISE_FREE_UPDATES)
     print("second %d, found in %.1f s" % (second, time.monotonic() - started))
@@ -327,12 +330,7 @@ def main(folder, program_path, data_dir, bitmap_path, out_dir, reader):
         for run in (lambda browser: play_in_page(browser, folder, address, second, board, plan, native_lines,
                                                   native_shot, colours, out_dir, reader),
                     lambda browser: fail_in_page(browser, address, second)):
-            try:
-                browser = Browser()
-            except CannotStart as reason:
-                print("SKIPPED: Chromium cannot start here: %s" % reason)
-                sys.exit(SKIPPED)
-            with browser:
+            with Browser() as browser:
                 run(browser)
                 browser.pump(0.5)
                 if browser.console_errors():
