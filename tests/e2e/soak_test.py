@@ -174,7 +174,11 @@ def main(program_path, data_dir, seconds, *flags):
         stretch, 2 * stretch, settled, stretch, final, final - settled, "" if judged else " (not judged)"))
     changes = [(round(at), kib) for k, (at, kib) in enumerate(readings) if k == 0 or kib != readings[k - 1][1]]
     print("readings where the memory changed (s, KiB): %s" % changes)
-    err = check_outage(program.err, before_outage) if outage else program.err
+    err = program.err
+    if outage:
+        err = check_outage(err, before_outage)
+        print("the sound server was down for %.0f s; standard error meanwhile: %r" % (
+            OUTAGE, program.err[before_outage:program.err.index(BACK) + 1]))
     bad = [line for line in program.out + err if any(word in line.lower() for word in FAILURE_WORDS)]
     if bad:
         fail("failure lines: %r" % bad[:10])
