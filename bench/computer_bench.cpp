@@ -1,8 +1,6 @@
 // The computer player's cost over whole games between two computer players at
 // one level, 16 ms updates: the time Think takes in every idle turn, and the
 // heap calls of the two players' turns once the game is under way.
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,14 +19,6 @@ constexpr double kTargetP99Us = 1000.0;
 
 long HeapCalls() {
     return NewCalls() + std::max(0L, MallocCalls());
-}
-
-// The thread's own processor time: what a decision costs, whatever else the
-// machine runs meanwhile.
-double ThreadMicroseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
 struct Costs {
@@ -67,12 +57,6 @@ void PlayGame(int level, unsigned seed, Costs& costs) {
         costs.frames += started;
         started = true;
     }
-}
-
-double Percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(share * static_cast<double>(values.size() - 1))];
 }
 
 }  // namespace

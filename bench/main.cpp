@@ -1,4 +1,4 @@
-// The frame, update, heap and computer player benchmarks; each figure is printed next to its
+// The frame, update, rollback, heap and computer player benchmarks; each figure is printed next to its
 // reference from the same run, and a table of them all at the end.
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,7 @@ int main() {
     std::vector<Row> rows;
     if (!RunFrameBenchmarks(&rows)) return 1;
     RunUpdateBenchmarks(&rows);
+    RunRollbackBenchmarks(&rows);
     RunComputerBenchmarks(&rows);
     PrintTable(rows);
     return 0;

@@ -22,6 +22,12 @@ inline double Milliseconds(Clock::duration d) {
 }
 
 double Median(std::vector<double> values);
+// The value `share` (0 to 1) of the way up the sorted values.
+double Percentile(std::vector<double> values, double share);
+
+// The thread's own processor time: what a piece of work costs, whatever else
+// the machine runs meanwhile.
+double ThreadMicroseconds();
 
 // printf into a string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

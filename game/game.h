@@ -1,7 +1,7 @@
 // The game model: board, dice, players and the event queue that drives every
 // timed change. Pure C++; the rest of the program reads these fields directly.
 // Chance comes only from the game's own generator, seeded by the constructor,
-// and every rule event is logged with printf.
+// and every rule event is logged with printf, or handed to a GameLog.
 #pragma once
 
 #include <vector>
@@ -67,6 +67,15 @@ struct CellPos {
     int y;
 };
 
+// Where a game's log lines go instead of standard output: one call for each
+// line as the rules print it, newline included.
+struct GameLog {
+    virtual void Line(const char* text) = 0;
+
+protected:
+    ~GameLog() = default;
+};
+
 struct Game {
     bool gameOver;
     int reserved;
@@ -79,6 +88,8 @@ struct Game {
     std::vector<Event> events;
     std::vector<CellPos> cellList;  // the last match group, or the free cells of a rise
     GameRandom random;               // draws the board and the rises
+    std::vector<Event> landings;     // LANDED notifications an update holds back until its scan is over
+    GameLog* logSink = nullptr;      // null: the log lines go to standard output
 
     // Sizes below 3 are raised to 3 and a negative player count is taken as 0,
     // so that every start cell lies on the board. The board is dealt from the

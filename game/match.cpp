@@ -1,6 +1,5 @@
-#include <cstdio>
-
 #include "game/game.h"
+#include "game/log.h"
 #include "game/rules.h"
 
 using namespace rules;
@@ -47,7 +46,7 @@ void SinkOnes(Game& g, int x, int y, int player, bool landingSinks) {
     if (count == 0) return;
     Player& p = g.players[player];
     p.score += count;
-    printf("%i 1's sunk! Total score for player %i is %i\n", count, player, p.score);
+    Log(g, "%i 1's sunk! Total score for player %i is %i\n", count, player, p.score);
 }
 
 Event* FirstSinkEvent(Game& g, int x, int y) {
@@ -106,27 +105,27 @@ void Game::CheckMatch(int x, int y, int player) {
         if (!sink) continue;
         chained += t;
         sink->b = player;
-        if (member.chain < 0) printf("something is wrong!\n");
+        if (member.chain < 0) Log(*this, "something is wrong!\n");
         ++member.chain;
-        printf("Chain value at %i, %i is now %i\n", pos.x, pos.y, member.chain);
+        Log(*this, "Chain value at %i, %i is now %i\n", pos.x, pos.y, member.chain);
         // The landing die carries the highest chain on, so the next chain onto it multiplies more.
         if (member.chain > landing->chain) {
             landing->chain = member.chain;
-            printf("Boosting the chain value at %i,%i\n", x, y);
+            Log(*this, "Boosting the chain value at %i,%i\n", x, y);
         }
     }
     if (plain > 0) {
         plain += t;
-        printf("Score: %i\n", plain);
+        Log(*this, "Score: %i\n", plain);
     }
     if (chained > 0) {
         const int multiplier = landing->chain + 1;
         chained = (chained + t) * multiplier;
-        printf("Chainscore: %i (muliplier: %i)\n", chained, multiplier);
+        Log(*this, "Chainscore: %i (muliplier: %i)\n", chained, multiplier);
     }
     Player& p = players[player];
     p.score += plain + chained;
-    if (plain + chained > 0) printf("Total score for player %i: %i\n", player, p.score);
+    if (plain + chained > 0) Log(*this, "Total score for player %i: %i\n", player, p.score);
 }
 
 void Game::FloodFill(int x, int y, int state) {

@@ -1,7 +1,8 @@
-#include <cstdio>
+#include <cstddef>
 #include <vector>
 
 #include "game/game.h"
+#include "game/log.h"
 #include "game/rules.h"
 
 using namespace rules;
@@ -60,20 +61,20 @@ void TakeRise(Game& g, size_t self) {
             // roll arrived, turning the origin's FREE into RISING would leave
             // that cell rising for good, with no event to finish it.
             if (riseMoved) {
-                printf("Caught a CHANGE_STATE-FREE at %i,%i\n", e.x, e.y);
+                Log(g, "Caught a CHANGE_STATE-FREE at %i,%i\n", e.x, e.y);
                 e.a = RISING;
             }
             break;
         }
         if (e.kind == RISE) {
-            printf("caught a RISE event at %i,%i\n", e.x, e.y);
+            Log(g, "caught a RISE event at %i,%i\n", e.x, e.y);
             origin->state = RISING;
             origin->height = rising->height;
             e.x = take.a;
             e.y = take.b;
             riseMoved = true;
         } else if (e.kind == CHANGE_STATE && e.a == OCCUPIED) {
-            printf("caught a CHANGE_STATE-OCCUPIED at %i,%i\n", e.x, e.y);
+            Log(g, "caught a CHANGE_STATE-OCCUPIED at %i,%i\n", e.x, e.y);
             e.x = take.a;
             e.y = take.b;
         }
@@ -87,11 +88,11 @@ void ChangeState(const Event& e, Cell& c, std::vector<Event>& vTempEvents) {
 }
 
 void Smash(Game& g, const Event& e) {
-    printf("Got smash event\n");
+    Log(g, "Got smash event\n");
     if (!HasPlayer(g, e.a)) return;
     Player& p = g.players[e.a];
     if (p.x != e.x || p.y != e.y) return;
-    printf("Smashing player %i\n", e.a);
+    Log(g, "Smashing player %i\n", e.a);
     p.smashed = true;
 }
 
@@ -129,8 +130,7 @@ void Game::Update(unsigned int elapsed) {
     now = Later(now, elapsed);
     if (elapsed == 0) return;
 
-    // LANDED notifications wait here until the scan is over.
-    std::vector<Event> vTempEvents;
+    landings.clear();
     size_t i = 0;
     while (i < events.size()) {
         // A copy: the actions below may append to the queue.
@@ -144,7 +144,7 @@ void Game::Update(unsigned int elapsed) {
         }
         switch (e.kind) {
             case CHANGE_STATE:
-                if (Cell* c = At(*this, e.x, e.y)) ChangeState(e, *c, vTempEvents);
+                if (Cell* c = At(*this, e.x, e.y)) ChangeState(e, *c, landings);
                 break;
             case CHECK_MATCH:
                 CheckMatch(e.x, e.y, e.a);
@@ -179,14 +179,14 @@ void Game::Update(unsigned int elapsed) {
         }
         events.erase(events.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    events.insert(events.end(), vTempEvents.rbegin(), vTempEvents.rend());
+    events.insert(events.end(), landings.rbegin(), landings.rend());
 
     for (int p = 0; p < playerCount; ++p) {
         Player& player = players[p];
         if (player.command != NONE) player.facing = player.command;
         const Cell* c = At(*this, player.x, player.y);
         if (player.smashed && c && c->state == FREE) {
-            printf("unsmashing player %i\n", p);
+            Log(*this, "unsmashing player %i\n", p);
             player.smashed = false;
         }
         if (player.ready) TryMove(p);
@@ -196,9 +196,9 @@ void Game::Update(unsigned int elapsed) {
 
     if (!gameOver && BoardFull(*this)) {
         gameOver = true;
-        printf("Game over!!\n");
+        Log(*this, "Game over!!\n");
         for (int p = 0; p < playerCount; ++p)
-            printf("   Player %i final score: %i\n", p + 1, players[p].score);
+            Log(*this, "   Player %i final score: %i\n", p + 1, players[p].score);
         events.push_back({GAME_OVER, 0, 0, 0, 0, 0});
     }
 }
