@@ -69,7 +69,8 @@ Ink InkOf(int left, int top, int width, int height, const unsigned char* coverag
 
 Ink BakedInk(const Embedded& font, char c) {
     const RasterGlyph g = GlyphOf(font, c);
-    const unsigned char* atlas = &font.bytes[sizeof font.header + font.header.charCount * sizeof(RasterGlyph)];
+    const unsigned char* atlas =
+        &font.bytes[sizeof font.header + font.header.charCount * sizeof(RasterGlyph)];
     return InkOf(g.left, g.top, g.width, g.height, atlas + g.y * font.header.atlasWidth + g.x,
                  font.header.atlasWidth);
 }
@@ -77,13 +78,15 @@ Ink BakedInk(const Embedded& font, char c) {
 // Shared ink over all ink, at the best of the placements a pixel apart: the
 // size FreeType is asked for here may round an edge otherwise than the baker's.
 double Likeness(const Ink& a, const Ink& b) {
+    // Where either lies, a pixel more on each side for the shifts.
+    const int left = std::min(a.left, b.left) - 1, right = std::max(a.left + a.width, b.left + b.width) + 1;
+    const int top = -std::max(a.top, b.top) - 1, bottom = std::max(a.height - a.top, b.height - b.top) + 1;
     double best = 0.0;
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             int both = 0, either = 0;
-            for (int y = -std::max(a.top, b.top) - 1; y <= std::max(a.height - a.top, b.height - b.top) + 1; ++y) {
-                for (int x = std::min(a.left, b.left) - 1; x <= std::max(a.left + a.width, b.left + b.width) + 1;
-                     ++x) {
+            for (int y = top; y <= bottom; ++y) {
+                for (int x = left; x <= right; ++x) {
                     const bool inA = a.At(x, y), inB = b.At(x - dx, y - dy);
                     both += inA && inB;
                     either += inA || inB;
@@ -164,8 +167,8 @@ TEST(RasterFonts, EachGlyphIsItsCharacterAsFreeTypeDrawsIt) {
         for (int c = font.header.firstChar; c < font.header.firstChar + font.header.charCount; ++c) {
             ASSERT_EQ(FT_Load_Char(face, c, FT_LOAD_RENDER), 0);
             const FT_Bitmap& b = face->glyph->bitmap;
-            drawn.push_back(InkOf(face->glyph->bitmap_left, face->glyph->bitmap_top, static_cast<int>(b.width),
-                                  static_cast<int>(b.rows), b.buffer, b.pitch));
+            drawn.push_back(InkOf(face->glyph->bitmap_left, face->glyph->bitmap_top,
+                                  static_cast<int>(b.width), static_cast<int>(b.rows), b.buffer, b.pitch));
         }
         for (int c = font.header.firstChar; c < font.header.firstChar + font.header.charCount; ++c) {
             const Ink baked = BakedInk(font, static_cast<char>(c));
@@ -182,8 +185,8 @@ TEST(RasterFonts, EachGlyphIsItsCharacterAsFreeTypeDrawsIt) {
                 }
             }
             EXPECT_GE(likeness[0], 0.97) << "'" << static_cast<char>(c) << "'";
-            EXPECT_GT(likeness[0], likeness[1])
-                << "'" << static_cast<char>(c) << "' is drawn more like '" << static_cast<char>(likest) << "'";
+            EXPECT_GT(likeness[0], likeness[1]) << "'" << static_cast<char>(c) << "' is drawn more like '"
+                                                << static_cast<char>(likest) << "'";
         }
     }
     FT_Done_Face(face);

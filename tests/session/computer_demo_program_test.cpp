@@ -18,7 +18,7 @@
 
 namespace {
 
-// A second whose board two beginners fill in under three thousand frames (a
+// A second whose board two beginners fill in some two thousand frames (half a
 // minute of play), both scoring on the way.
 constexpr time_t kDealtAt = 1499;
 constexpr int kFrameLimit = 6000;
@@ -37,9 +37,8 @@ namespace {
 
 int Scored(const std::string& log, int player) {
     int lines = 0;
-    for (const std::string& line :
-         {"Total score for player " + std::to_string(player) + ": ",
-          "'s sunk! Total score for player " + std::to_string(player) + " is "})
+    for (const std::string& line : {"Total score for player " + std::to_string(player) + ": ",
+                                    "'s sunk! Total score for player " + std::to_string(player) + " is "})
         for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
             ++lines;
     return lines;
@@ -74,7 +73,8 @@ TEST(ComputerDemoProgram, TwoBeginnersPlayTheGameToItsEnd) {
     }
     const std::string over = "Game over!!\n   Player 1 final score: " + std::to_string(scores[0]) +
                              "\n   Player 2 final score: " + std::to_string(scores[1]) + "\n";
-    EXPECT_NE(run.out.find(over), std::string::npos) << run.out.substr(run.out.size() - std::min<size_t>(run.out.size(), 2000));
+    EXPECT_NE(run.out.find(over), std::string::npos)
+        << run.out.substr(run.out.size() - std::min<size_t>(run.out.size(), 2000));
 }
 
 }  // namespace
