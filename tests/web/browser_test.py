@@ -19,7 +19,7 @@ computer plays both players, and F3 hands player 2 back to the keyboard.
 
 Usage: browser_test.py WEB_DATA_DIR PROGRAM DATA_DIR DICE_BITMAP OUT_DIR READ_SCREEN_TEXT PLAN_GAME
                        DRIVEN_CLOCK_LIBRARY
-Exits with 77 (skipped) only when Chromium cannot start. Pictures that
+Exits with 77 (skipped) only where Chromium is not installed. Pictures that
 differ are left in OUT_DIR.
 """
 
@@ -32,7 +32,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from devtools import KEYS, Browser, CannotStart, decode_png, serve  # noqa: E402
+from devtools import KEYS, Browser, decode_png, installed, serve  # noqa: E402
 from driven_clock import DrivenClock  # noqa: E402
 from game_plan import scripted_game, step_key, tints  # noqa: E402
 from hud_screen import corners  # noqa: E402
@@ -298,6 +298,9 @@ def fail_in_page(browser, address, plan):
 
 
 def main(folder, program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_library):
+    if not installed():
+        print("SKIPPED: Chromium is not installed")
+        sys.exit(SKIPPED)
     started = time.monotonic()
     plan = scripted_game(plan_tool)
     print("seed %d, planned in %.1f s" % (plan["seed"], time.monotonic() - started))
@@ -308,12 +311,7 @@ def main(folder, program_path, data_dir, bitmap_path, out_dir, reader, plan_tool
         for run in (lambda browser: play_in_page(browser, folder, address, plan, native_lines, native_shot, colours,
                                                   out_dir, reader),
                     lambda browser: fail_in_page(browser, address, plan)):
-            try:
-                browser = Browser()
-            except CannotStart as reason:
-                print("SKIPPED: Chromium cannot start here: %s" % reason)
-                sys.exit(SKIPPED)
-            with browser:
+            with Browser() as browser:
                 run(browser)
                 browser.pump(0.5)
                 if browser.console_errors():
