@@ -22,8 +22,6 @@ constexpr char kSubprotocol[] = "rolvo";
 constexpr int kFirstRetryMs = 500;
 constexpr int kLongestRetryMs = 8000;
 constexpr int kPingEveryMs = 1000;
-// A hold shorter than this is a hiccup of the network, not news.
-constexpr int kHoldNewsMs = 250;
 // Time sync: a side this many ticks ahead skips one tick in kSkipEvery at
 // most, about six per cent slower, which nobody sees.
 constexpr int kAheadToSkip = 2;
@@ -330,7 +328,7 @@ void OnlineMatch::RunTicks(unsigned elapsedMs, int due, int command) {
     }
     holdMs_ += elapsedMs;
     // Holds with news of their own (the other player away, the server lost) are not told twice.
-    if (online && holdMs_ >= kHoldNewsMs && !holdSaid_) {
+    if (online && holdMs_ >= kHoldShownMs && !holdSaid_) {
         holdSaid_ = true;
         Say("Holding: waiting for the other player");
     }

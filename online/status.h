@@ -9,6 +9,9 @@ enum ServerLink {
     LINK_LOST          // was in the room, lost the server; trying again
 };
 
+// A hold shorter than this is a hiccup of the network, not news.
+constexpr int kHoldShownMs = 250;
+
 // Why online play is over, if it is.
 enum OnlineEnd {
     END_NONE,
