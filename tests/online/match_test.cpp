@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "game/random.h"
-#include "game/snapshot.h"
 #include "protocol/room_code.h"
 #include "tests/online/server_process.h"
+#include "tests/online/state_fault.h"
 #include "tests/online/tcp_relay.h"
 
 namespace {
@@ -227,24 +227,13 @@ TEST(OnlineMatch, JoiningARoomThatIsNotThereIsRefused) {
     EXPECT_FALSE(guest.match.SeatComputer());
 }
 
-// One side's score is changed behind the game's back, once: a fault no
-// program of ours makes by itself.
+// The guest's game changed once, after tick 100.
 bool g_faulted = false;
 int g_faultTick = -1;
 
-void AddToPlayer1sScore(int seat, RollbackSession& session) {
+void FaultTheGuest(int seat, RollbackSession& session) {
     if (seat != 1 || g_faulted || session.ConfirmedTicks() < 100) return;
-    std::vector<uint8_t> state;
-    GameSnapshot snapshot;
-    const int tick = session.ConfirmedTicks() - 1;
-    ASSERT_TRUE(session.SaveConfirmedState(tick, state));
-    ASSERT_TRUE(ReadSnapshot(state.data() + RollbackSession::kStateHeaderBytes,
-                             state.size() - RollbackSession::kStateHeaderBytes, snapshot));
-    ++snapshot.players[0].score;
-    state.resize(RollbackSession::kStateHeaderBytes);
-    WriteSnapshot(snapshot, state);
-    ASSERT_TRUE(session.LoadConfirmedState(state.data(), state.size()));
-    g_faulted = true;
+    g_faulted = AddToPlayer1sScore(session);
     g_faultTick = session.CurrentTick();
 }
 
@@ -257,7 +246,7 @@ TEST(OnlineMatch, ADesyncIsFoundAndTheGuestTakesTheHostsStateWithinASecond) {
     Room room(server.port(), 0, RollbackSettings{.inputDelay = 2, .predictionWindow = 8});
     Side& host = room.host;
     Side& guest = *room.guest;
-    g_pfnOnlineStateFault = AddToPlayer1sScore;
+    g_pfnOnlineStateFault = FaultTheGuest;
     int foundAt = -1;
     int repairedAt = -1;
     ASSERT_TRUE(TurnUntil({&host, &guest}, [&] {
