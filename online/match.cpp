@@ -80,6 +80,8 @@ void OnlineMatch::Turn(unsigned elapsedMs, int command) {
     SendRepair();
     TakeRepair();
     Ping();
+    // What this turn had to say goes now, not a frame later.
+    if (socket_) WebSocketPoll(socket_);
     if (g_pfnOnlineStateFault && session_) g_pfnOnlineStateFault(seat_, *session_);
     UpdateStatus();
 }

@@ -148,6 +148,23 @@ TEST(OnlineMatch, BothSidesPlayTheSameGamePausedAndRenewedAtTheSameTicks) {
     ExpectTheSameGame(host, guest);
 }
 
+// A turn's inputs leave with it: the other side confirms the tick they are
+// for while this side turns no more.
+TEST(OnlineMatch, WhatATurnSendsLeavesWithinTheTurn) {
+    ServerProcess server;
+    Room room(server.port());
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 100); }));
+    const int before = host.match.CurrentTick();
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] {
+        host.Turn();
+        return host.match.CurrentTick() > before;
+    }));
+    const int inputsUpTo = host.match.CurrentTick() + RollbackSettings{}.inputDelay;
+    EXPECT_TRUE(TurnUntil({&guest}, [&] { return guest.match.ConfirmedTicks() >= inputsUpTo; }));
+}
+
 TEST(OnlineMatch, ADroppedConnectionComesBackToTheSameGame) {
     ServerProcess server;
     TcpRelay relay(server.port());
