@@ -92,6 +92,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
         UpdateWindow(hWnd);
         frames = RunMessageLoop();
     }
+    EndSession();
 
     UnregisterClassA(kClassName, wc.hInstance);
     // Ends at the start of the last idle turn; 0 when none ran.

@@ -63,10 +63,6 @@ private:
     bool short_ = false;
 };
 
-bool IsTickInput(uint8_t packed) {
-    return (packed & ((1 << kCommandBits) - 1)) <= kLastCommand && (packed >> kCommandBits & ~kAllInputFlags) == 0;
-}
-
 uint8_t Pack(TickInput input) { return static_cast<uint8_t>(input.command | input.flags << kCommandBits); }
 
 TickInput Unpack(uint8_t packed) {
@@ -162,8 +158,8 @@ bool Read(Reader& in, InputsMessage* m) {
     m->inputs.resize(count);
     for (TickInput& input : m->inputs) {
         const uint8_t packed = in.U8();
-        if (!IsTickInput(packed)) return false;
         input = Unpack(packed);
+        if (!IsValid(input)) return false;
     }
     return m->seat < kSeats;
 }

@@ -43,10 +43,37 @@ TEST(ParseOptions, ReadsWhatItKnows) {
     }
 }
 
+TEST(ParseOptions, ReadsOnlinePlay) {
+    const struct {
+        const char* commandLine;
+        bool host;
+        const char* join;
+        const char* server;
+    } cases[] = {
+        {"", false, "", ""},
+        {"--host", true, "", ""},
+        {"--join K7M2QX", false, "K7M2QX", ""},
+        {"--join k7m2qx --cpu 2", false, "K7M2QX", ""},
+        {"--server [::1]:9000 --host", true, "", "[::1]:9000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        Options options;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(c.commandLine, &options, &error)) << error;
+        EXPECT_EQ(options.host, c.host);
+        EXPECT_EQ(options.join, c.join);
+        EXPECT_EQ(options.server, c.server);
+        EXPECT_EQ(options.online(), c.host || *c.join);
+    }
+}
+
 TEST(ParseOptions, RefusesTheRestAndSaysWhy) {
-    for (const char* commandLine : {"--cpu", "--cpu 3", "--cpu 2,2", "--cpu 1,", "--cpu ,1", "--level 0",
-                                    "--level 4", "--level", "--level 22", "--nohud", "2", "--seed",
-                                    "--seed -1", "--seed 4294967296", "--seed 12x", "--seed --cpu"}) {
+    for (const char* commandLine :
+         {"--cpu", "--cpu 3", "--cpu 2,2", "--cpu 1,", "--cpu ,1", "--level 0", "--level 4", "--level",
+          "--level 22", "--nohud", "2", "--seed", "--seed -1", "--seed 4294967296", "--seed 12x", "--seed --cpu",
+          "--join", "--join K7M2Q", "--join K7M2QO", "--host --join K7M2QX", "--server 127.0.0.1:8080",
+          "--host --server", "--host --server 127.0.0.1", "--host --seed 5"}) {
         SCOPED_TRACE(commandLine);
         Options options;
         std::string error;
@@ -66,6 +93,41 @@ TEST(ReadCommandLine, HelpAndBadOptionsEndTheProgram) {
     EXPECT_FALSE(ReadCommandLine("--fast", &status));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown option --fast"), std::string::npos);
     EXPECT_EQ(status, 2);
+}
+
+TEST(ReadCommandLine, TheServerOfOnlinePlayIsNamedElseROLVO_SERVERsElseThisMachines) {
+    const struct {
+        const char* environment;  // null: unset
+        const char* commandLine;
+        const char* server;       // null: the program ends
+    } cases[] = {
+        {nullptr, "--host", "127.0.0.1:8080"},
+        {"games.example.org:9000", "--join K7M2QX", "games.example.org:9000"},
+        {"games.example.org:9000", "--host --server 10.0.0.2:8080", "10.0.0.2:8080"},
+        {"", "--host", "127.0.0.1:8080"},
+        {"games.example.org", "--host", nullptr},
+        {"games.example.org", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        if (c.environment)
+            setenv("ROLVO_SERVER", c.environment, 1);
+        else
+            unsetenv("ROLVO_SERVER");
+        g_options = Options{};
+        int status = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ReadCommandLine(c.commandLine, &status), c.server != nullptr);
+        const std::string complaint = testing::internal::GetCapturedStderr();
+        if (c.server) {
+            EXPECT_EQ(g_options.server, c.server);
+        } else {
+            EXPECT_EQ(status, 2);
+            EXPECT_NE(complaint.find("ROLVO_SERVER"), std::string::npos);
+        }
+    }
+    unsetenv("ROLVO_SERVER");
+    g_options = Options{};
 }
 
 // Plays until told it ended, like a copy of a sound effect.
