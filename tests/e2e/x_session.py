@@ -42,14 +42,19 @@ def fail(message):
     raise AssertionError(message)
 
 
-def wait_for(what, condition, seconds):
+def poll(condition, seconds):
+    """What condition() gives once it gives something, or None after the seconds."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         result = condition()
         if result:
             return result
         time.sleep(0.02)
-    fail("timed out waiting for " + what)
+    return None
+
+
+def wait_for(what, condition, seconds):
+    return poll(condition, seconds) or fail("timed out waiting for " + what)
 
 
 def f32(value):

@@ -126,7 +126,7 @@ def server_death(stack, data_dir, server, rolvo):
 def desync(stack, data_dir, server, rolvo, rolvo_desync):
     address = "127.0.0.1:%d" % server.port
     host, guest = start_match(stack, data_dir, [rolvo], address, [rolvo_desync], address,
-                              ROLVO_FAULT_TICK=str(FAULT_TICK))
+                              guest_env=dict(ROLVO_FAULT_TICK=str(FAULT_TICK)))
     program = guest.program
     fault, = program.wait_lines("the fault", lambda _: next(
         ((i,) for i, line in enumerate(program.err) if line.startswith("rolvo_desync: ")), None), PATIENCE)

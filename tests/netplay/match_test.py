@@ -6,8 +6,7 @@ same game log, scores included, each pause, resume and new game at the same
 tick on both sides, and both must say the same state hash at the end.
 
 With --round-trip MS both programs reach the server through the tests' delay
-proxy, holding everything a quarter of MS each way (with a little jitter):
-MS from one player to the other and back.
+proxy, MS from one player to the other and back (see online_players.serve).
 
 Usage: match_test.py ROLVO DATA_DIR SERVER [--round-trip MS]
 """
@@ -16,10 +15,9 @@ import contextlib
 import random
 import time
 
-from online_players import Proxy, Server, both_at_same_tick, check_same_game, fail, pause_and_close, play, \
-    run_test, start_match, SCORE
+from online_players import both_at_same_tick, check_same_game, fail, pause_and_close, play, run_test, serve, \
+    start_match, SCORE
 
-JITTER_MS = 5
 GAME_OVER = "^Game over!!$"
 # Random keys score on most boards long before they are full; on the others
 # the host starts a new game.
@@ -47,13 +45,7 @@ def main(rolvo, data_dir, server_program, *options):
     started = time.monotonic()
     rng = random.Random(round_trip)
     with contextlib.ExitStack() as stack:
-        server = stack.enter_context(Server(server_program))
-        port = server.port
-        if round_trip:
-            proxy = Proxy(server.port, round_trip / 4, JITTER_MS)
-            stack.callback(proxy.close)
-            port = proxy.port
-        address = "127.0.0.1:%d" % port
+        address = serve(stack, server_program, round_trip)
         host, guest = start_match(stack, data_dir, [rolvo], address, [rolvo], address)
         players = (host, guest)
         play_until_a_score(host, guest, rng)

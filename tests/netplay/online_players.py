@@ -32,6 +32,7 @@ OWN_NEWS = ("Room ", "Waiting for the other player", "The other player ", "F3: "
 CONFIRMED = re.compile(r"^Confirmed tick (\d+), state hash (0x[0-9a-f]{16})$")
 SCORE = "Total score for player "
 ARROWS = ("Up", "Down", "Left", "Right")
+JITTER_MS = 5
 
 
 class Proxy:
@@ -66,6 +67,21 @@ class Proxy:
     def close(self):
         self.process.terminate()
         self.process.wait(timeout=PATIENCE)
+
+
+def serve(stack, server_program, round_trip=0, *options):
+    """rolvo-server on a free port, with the options given, until the stack
+    ends; with a round trip (ms), the delay proxy in front of it, holding
+    everything a quarter of it each way with a little jitter: the round trip
+    from one player to the other through the server. Returns the HOST:PORT
+    the programs are to reach."""
+    server = stack.enter_context(Server(server_program, *options))
+    port = server.port
+    if round_trip:
+        proxy = Proxy(server.port, round_trip / 4, JITTER_MS)
+        stack.callback(proxy.close)
+        port = proxy.port
+    return "127.0.0.1:%d" % port
 
 
 class Side:
@@ -135,14 +151,17 @@ class Player(Side):
         fail("%s said no confirmed tick at the end" % self.name)
 
 
-def start_match(stack, data_dir, host_command, host_server, guest_command, guest_server, **env_extra):
+def start_match(stack, data_dir, host_command, host_server, guest_command, guest_server, host_env=None,
+                guest_env=None):
     """The host makes a room through host_server (HOST:PORT), the guest
-    joins it through guest_server; both are in once the host hears of the
-    guest. Returns both Players."""
-    host = Player(stack, "the host", host_command + ["--host", "--server", host_server], data_dir, **env_extra)
+    joins it through guest_server, each program with the environment given
+    added to its own; both are in once the host hears of the guest. Returns
+    both Players."""
+    host = Player(stack, "the host", host_command + ["--host", "--server", host_server], data_dir,
+                  **(host_env or {}))
     code = host.wait_line(r"^Room (\w{6}): you are player 1$")[1].group(1)
     guest = Player(stack, "the guest", guest_command + ["--join", code, "--server", guest_server], data_dir,
-                   **env_extra)
+                   **(guest_env or {}))
     guest.wait_line(r"^Room %s: you are player 2$" % code)
     host.wait_line(r"^The other player joined$")
     return host, guest
