@@ -194,9 +194,15 @@ def both_at_same_tick(players, news, key_player, key):
 
 
 def pause_and_close(host, guest):
-    """Pauses the game for both, so that nothing changes while the two
-    close, and closes first the host's window, then the guest's."""
-    both_at_same_tick((host, guest), "Game paused", host, "p")
+    """Pauses the game for both and closes first the host's window, then the
+    guest's: nothing may change between the ticks each side confirmed last.
+    A key let go just before the pause may reach the game's inputs only after
+    its tick, and a key held is part of the state: the guest resumes, and the
+    host pauses again, well after."""
+    sides = (host, guest)
+    both_at_same_tick(sides, "Game paused", host, "p")
+    both_at_same_tick(sides, "Game resumed", guest, "p")
+    both_at_same_tick(sides, "Game paused", host, "p")
     host.close()
     guest.close()
 
