@@ -13,10 +13,10 @@ network or of the other side:
                 says so once however often it tries again, the game holds,
                 F3 plays on alone, and each still ends normally when its
                 window closes
-  desync        the guest is rolvo_desync, whose game drifts from the host's:
-                both find it and the guest takes the host's state, which must
-                take no more than about a second (printed; only an hour-long
-                stall fails), and they end with the same state hash
+  desync        the guest is rolvo_desync, whose game drifts from the host's,
+                150 ms round trip away: both find it and the guest takes the
+                host's state within about a second (printed; only a repair that
+                hangs fails), and they end with the same state hash
 
 Usage: faults_test.py CASE ROLVO DATA_DIR SERVER ROLVO_DESYNC
 """
@@ -27,11 +27,15 @@ import socket
 import threading
 import time
 
-from online_players import PATIENCE, Proxy, Server, check_same_game, fail, pause_and_close, play, run_test, \
+from online_players import JITTER_MS, PATIENCE, Proxy, Server, check_same_game, fail, pause_and_close, play, run_test, \
     start_match, wait_for
 
 SEAT_SECONDS = 2
-FAULT_TICK = 200
+# Just after a tick whose hashes the two compare: the drift is found at the
+# next comparison, as late as it can be.
+FAULT_TICK = 211
+# And the two sides far apart: each hash and the state take half of it.
+DESYNC_ROUND_TRIP = 150
 # Far beyond the second a repair takes: only a repair that hangs fails the test.
 REPAIR_SANITY_SECONDS = 30
 COMPUTER_LEVEL = 2
@@ -124,7 +128,9 @@ def server_death(stack, data_dir, server, rolvo):
 
 
 def desync(stack, data_dir, server, rolvo, rolvo_desync):
-    address = "127.0.0.1:%d" % server.port
+    proxy = Proxy(server.port, DESYNC_ROUND_TRIP / 4, JITTER_MS)
+    stack.callback(proxy.close)
+    address = "127.0.0.1:%d" % proxy.port
     host, guest = start_match(stack, data_dir, [rolvo], address, [rolvo_desync], address,
                               guest_env=dict(ROLVO_FAULT_TICK=str(FAULT_TICK)))
     program = guest.program
