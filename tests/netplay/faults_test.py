@@ -10,7 +10,8 @@ network or of the other side:
                 the computer and the game goes on; the guest, back, hears the
                 room is gone, and F3 lets it play on alone too
   server_death  the server is killed in the middle of the game: each side
-                says so once however often it tries again, the game holds,
+                says so once however often it tries again (the game holds
+                meanwhile, as the match's own tests in tests/online check),
                 F3 plays on alone, and each still ends normally when its
                 window closes
   desync        the guest is rolvo_desync, whose game drifts from the host's,
