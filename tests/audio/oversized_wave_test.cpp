@@ -2,8 +2,6 @@
 // buffer is refused, the largest is accepted, and a big file loads whole.
 #include "audio/audio.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -27,8 +25,7 @@ protected:
 
     // Loads the file into a pool of five; returns the log.
     std::string Load(const Bytes& file, HRESULT expected) {
-        // Tests of other processes run at the same time, in this build or another.
-        path = WriteTempFile(std::to_string(getpid()) + "_oversized.wav", file);
+        path = WriteTempFile("oversized.wav", file);
         testing::internal::CaptureStdout();
         EXPECT_EQ(LoadWave(slots, EFFECT_COPIES, path.c_str()), expected);
         return testing::internal::GetCapturedStdout();

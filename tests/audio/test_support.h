@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -37,10 +38,19 @@ inline Bytes Counting(size_t count) {
     return bytes;
 }
 
-// Each test runs in a process of its own, and ctest runs several at once: the
-// process id keeps their files apart.
+// Each test runs in a process of its own, and ctest runs several at once: a
+// folder of the process's own keeps their files apart, and goes with it.
+inline const std::string& TempFolder() {
+    static const struct Folder {
+        std::string path = testing::TempDir() + "rolvo_" + std::to_string(getpid());
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder() { std::filesystem::remove_all(path); }
+    } folder;
+    return folder.path;
+}
+
 inline std::string TempPath(const std::string& name) {
-    return testing::TempDir() + "rolvo_" + std::to_string(getpid()) + "_" + name;
+    return TempFolder() + "/" + name;
 }
 
 inline std::string WriteTempFile(const std::string& name, const Bytes& bytes) {
