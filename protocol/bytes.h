@@ -2,6 +2,8 @@
 // integers of fixed widths, whatever the machine, and one byte a tick's input.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -50,8 +52,13 @@ public:
     uint64_t U64() { return Unsigned(8); }
     RoomCode Code() {
         RoomCode code{};
-        for (char& letter : code)
-            letter = static_cast<char>(U8());
+        if (Left() < code.size()) {
+            short_ = true;
+            at_ = bytes_.size();
+            return code;
+        }
+        std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(at_), code.size(), code.begin());
+        at_ += code.size();
         return code;
     }
     size_t Left() const { return bytes_.size() - at_; }

@@ -237,9 +237,12 @@ private:
         lobby_.Receive(id, message, arrivalUs_ / 1000);
     }
 
+    // As many queued frames as the socket takes now: a connection that fell
+    // behind catches up in one turn of the loop, not one turn a frame.
     int Write(ConnectionId id, lws* wsi) {
         Connection& connection = connections_.at(id);
-        if (!connection.outgoing.empty()) {
+        for (bool first = true; !connection.outgoing.empty() && (first || !lws_send_pipe_choked(wsi));
+             first = false) {
             Frame& frame = connection.outgoing.front();
             const size_t size = frame.bytes.size() - LWS_PRE;
             if (lws_write(wsi, frame.bytes.data() + LWS_PRE, size, LWS_WRITE_BINARY) < static_cast<int>(size))
