@@ -138,14 +138,11 @@ void Lobby::Play(ConnectionId from, const Client& client, const Message& message
 
 // A spectator only watches: nothing it sends reaches the game.
 void Lobby::Watch(ConnectionId from, const Message& message, int64_t now) {
-    std::visit(Overloaded{
-                   [&](const InputsMessage&) { Refuse(from, ERR_WRONG_SEAT, now); },
-                   [&](const HashMessage&) { Refuse(from, ERR_WRONG_SEAT, now); },
-                   [&](const SnapshotMessage&) { Refuse(from, ERR_WRONG_SEAT, now); },
-                   [&](const LeaveMessage&) { Leave(from, clients_.at(from), now); },
-                   [&](const auto&) { Refuse(from, ERR_UNEXPECTED, now); },
-               },
-               message);
+    if (std::holds_alternative<LeaveMessage>(message)) return Leave(from, clients_.at(from), now);
+    const bool plays = std::holds_alternative<InputsMessage>(message) ||
+                       std::holds_alternative<HashMessage>(message) ||
+                       std::holds_alternative<SnapshotMessage>(message);
+    Refuse(from, plays ? ERR_WRONG_SEAT : ERR_UNEXPECTED, now);
 }
 
 void Lobby::Host(ConnectionId from, const RoomCode& wanted, bool quick, int64_t now) {
@@ -292,16 +289,17 @@ bool Lobby::MayOpen(ConnectionId from, int64_t now) {
     return false;
 }
 
+// LEAVE: a player gives its seat up at once; a spectator just goes.
 void Lobby::Leave(ConnectionId from, Client& client, int64_t now) {
     Room* room = client.room;
     const int seat = client.seat;
-    client.room = nullptr;
-    End(from, ERR_NONE);
     if (seat == kSpectatorSeat) {
-        std::erase(room->spectators, from);
-        return TellSpectators(*room);
+        Unplace(from, client, now, "left");
+        return End(from, ERR_NONE);
     }
+    client.room = nullptr;
     room->seats[seat].connection = 0;
+    End(from, ERR_NONE);
     Gone(room, seat, now);
 }
 
