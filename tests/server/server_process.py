@@ -90,6 +90,15 @@ class Client:
     def __init__(self, server, path="/play", header=None):
         self.socket = websocket.create_connection(server.url(path), subprotocols=["rolvo"], timeout=LIMIT,
                                                   sslopt=server.sslopt, header=header or [])
+        # The library answers a close frame with its own; the server may have let the socket go by then.
+        answer_close = self.socket.send_close
+
+        def send_close(*args, **kwargs):
+            try:
+                answer_close(*args, **kwargs)
+            except OSError:
+                pass
+        self.socket.send_close = send_close
 
     def send(self, message):
         self.socket.send_binary(message)
