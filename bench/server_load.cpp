@@ -37,6 +37,7 @@ namespace {
 constexpr int kTickMs = 16;
 constexpr double kTargetP99Us = 5000;
 constexpr int kConnectingAtOnce = 100;
+constexpr int kWakeMs = 2;
 
 int64_t NowUs() {
     using namespace std::chrono;
@@ -241,16 +242,16 @@ const lws_protocols kProtocols[] = {
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
-// Wakes the clients' loop every millisecond to send what is due. A timer of
-// lws's own would have its loop spin through the last part of each
-// millisecond (it waits whole milliseconds), taking the processor from the
-// server that shares it.
+// Wakes the clients' loop every few milliseconds to send what is due. A
+// timer of lws's own would have its loop spin through the last part of each
+// millisecond (it waits whole milliseconds), and each wake polls every
+// connection: both take the processor from the server that shares it.
 class Ticker {
 public:
     explicit Ticker(lws_context* context)
         : thread_([this, context] {
               while (!stop_) {
-                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(kWakeMs));
                   lws_cancel_service(context);
               }
           }) {}
