@@ -24,6 +24,7 @@ constexpr size_t kMaxMessageBytes = 8192;
 constexpr size_t kSnapshotHeaderBytes = 7;
 constexpr size_t kMaxSnapshotBytes = kMaxMessageBytes - kSnapshotHeaderBytes;
 constexpr size_t kMaxInputsPerMessage = 255;
+constexpr size_t kInputsHeaderBytes = 11;  // before the input bytes
 
 // How far a seat's inputs may run past the other seat's: past the prediction
 // window a client waits, so a legitimate one stays far below this.

@@ -27,8 +27,11 @@
 
 namespace {
 
-// A connection that lets this much pile up unread is dropped: its player can come back.
-constexpr size_t kMaxQueuedBytes = 1 << 20;
+// A connection that lets this much pile up unread is dropped: its player can
+// come back. Twice the log of the longest match, which a WELCOME sends at once.
+constexpr size_t kLongestLogBytes =
+    kSeats * (kMaxMatchTicks / kMaxInputsPerMessage + 1) * (kInputsHeaderBytes + kMaxInputsPerMessage);
+constexpr size_t kMaxQueuedBytes = 2 * kLongestLogBytes;
 
 // Quiet connections are pinged, and given up when no answer comes: a player
 // whose network vanished is then away, and the seat waits for the rejoin.
