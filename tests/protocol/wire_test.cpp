@@ -68,6 +68,8 @@ TEST(Wire, BytesAreTheDocumentedOnes) {
     EXPECT_EQ(Encode(WatchMessage{kCode}), Bytes({14, 1, 0, 'K', '7', 'M', '2', 'Q', 'X'}));
     EXPECT_EQ(Encode(QuickMessage{kNoRoomCode}), Bytes({15, 1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Encode(MatchedMessage{kCode}), Bytes({16, 'K', '7', 'M', '2', 'Q', 'X'}));
+    EXPECT_EQ(Encode(InputsMessage{0, 0, 0, std::vector<TickInput>(kMaxInputsPerMessage)}).size(),
+              kInputsHeaderBytes + kMaxInputsPerMessage);
 }
 
 TEST(Wire, WrongBytesAreNamed) {
