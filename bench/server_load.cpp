@@ -1,7 +1,8 @@
 // rolvo-server under load: 500 rooms of two light clients each (not the
 // game: libwebsockets clients that speak the protocol) on this machine, each
 // client sending one tick's input every 16 ms, spread over the 16 ms, for a
-// minute. The server's own figures say how long a message spends inside it
+// minute; like a player's program, a client holds while it is 20 ticks past
+// the last input it heard from the other side. The server's own figures say how long a message spends inside it
 // between coming in and going out again; /proc says its processor share and
 // memory. The clients check that every input arrives, in order, and time
 // each from sender to receiver (the tick the protocol lets a sender put in
@@ -37,6 +38,7 @@ namespace {
 constexpr int kTickMs = 16;
 constexpr double kTargetP99Us = 5000;
 constexpr int kConnectingAtOnce = 100;
+constexpr uint32_t kPredictionTicks = 20;
 constexpr int kWakeMs = 2;
 
 int64_t NowUs() {
@@ -182,7 +184,8 @@ private:
     }
 
     void SendTick(LoadClient& client) {
-        if (!sending_ || !client.seated) return;
+        // Like a player's program, it holds when it runs its prediction window past the other side.
+        if (!sending_ || !client.seated || client.sent >= client.heard + kPredictionTicks) return;
         const uint8_t command = static_cast<uint8_t>(client.sent / 12 % (kLastCommand + 1));
         Queue(client, InputsMessage{static_cast<uint8_t>(client.index % 2), static_cast<uint32_t>(NowUs()),
                                     client.sent, {{command, 0}}});
@@ -376,6 +379,9 @@ int main(int argc, char** argv) {
         {"Server: rooms held, two clients each sending 62.5 inputs a second", Format("%zu", figures.rooms),
          Format("machine's load average %.1f on %ld cores", machineLoad, sysconf(_SC_NPROCESSORS_ONLN)),
          Format("%d", rooms), PassOrMiss(held)},
+        {"Server: inputs forwarded a second (clients hold when 20 ticks ahead)",
+         Format("%.0f", static_cast<double>(figures.messages) / wallSeconds), "-",
+         Format("%.0f", 2 * rooms * 1000.0 / kTickMs), "-"},
         {"Server: time a message spends inside, median", Format("%lld us", figures.medianUs),
          Format("%.0f us sender to receiver", Median(load.latenciesUs)), "-", "-"},
         {"Server: time a message spends inside, 99th percentile", Format("%lld us", figures.p99Us),
