@@ -47,7 +47,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
     if (!ReadCommandLine(lpCmdLine, &exitStatus)) return exitStatus;
 
     g_numPlayers = 2;
-    Game game(0, 7, g_numPlayers);
+    Game game(0, 7, g_numPlayers, FirstGameSeed());
     g_pGame = &game;
 
     const DWORD startTime = timeGetTime();
@@ -92,6 +92,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
         UpdateWindow(hWnd);
         frames = RunMessageLoop();
     }
+    EndSession();
 
     UnregisterClassA(kClassName, wc.hInstance);
     // Ends at the start of the last idle turn; 0 when none ran.

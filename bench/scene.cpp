@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/constants.h"
+
 namespace {
 
 constexpr unsigned kSeed = 7;
-constexpr int kSinkMs = 10000;
-constexpr int kRiseMs = 3000;
 
 struct Board {
     Game& game;
@@ -45,7 +45,7 @@ struct Board {
     void Rise(int x, int y, int msAgo) {
         const int orientation = rand() % 24;
         at(x, y).state = RISING;
-        at(x, y).height = 0.05f;
+        at(x, y).height = kRiseStartHeight;
         Queue(RISE, kRiseMs - msAgo, x, y, orientation, 0);
         Queue(CHANGE_STATE, kRiseMs - msAgo, x, y, OCCUPIED, orientation);
     }
@@ -128,7 +128,7 @@ void SetUpBusyQueue(Game& game, unsigned msIntoMoves) {
 
     // Player 0 rolls its die right, onto a two beside two sinking pairs of twos.
     Cell& rolled = board.at(1, 1);
-    while (game.rollTable[rolled.orientation][RIGHT] / 4 + 1 != 2)
+    while (Top(game.rollTable[rolled.orientation][RIGHT]) != 2)
         rolled.orientation = (rolled.orientation + 1) % 24;
     board.at(2, 1).state = FREE;
     game.players[0].command = RIGHT;

@@ -186,7 +186,7 @@ private:
     void SendTick(LoadClient& client) {
         // Like a player's program, it holds when it runs its prediction window past the other side.
         if (!sending_ || !client.seated || client.sent >= client.heard + kPredictionTicks) return;
-        const uint8_t command = static_cast<uint8_t>(client.sent / 12 % (kLastCommand + 1));
+        const uint8_t command = static_cast<uint8_t>(client.sent / 12 % (NONE + 1));
         Queue(client, InputsMessage{static_cast<uint8_t>(client.index % 2), static_cast<uint32_t>(NowUs()),
                                     client.sent, {{command, 0}}});
         ++client.sent;

@@ -8,27 +8,14 @@
 
 #include <cstdint>
 
+#include "game/constants.h"
 #include "game/game.h"
 
 namespace bot {
 
 inline constexpr int kMaxBoardSize = 15;
-inline constexpr int kMoveMs = 300;
-inline constexpr int kSinkMs = 10000;
-inline constexpr int kRiseMs = 3000;
 // No change is coming.
 inline constexpr int kNever = 1 << 30;
-
-// The step of each Direction, indexed by UP, DOWN, LEFT, RIGHT.
-inline constexpr int kStepX[4] = {0, 0, -1, 1};
-inline constexpr int kStepY[4] = {-1, 1, 0, 0};
-// Neighbours in the order the game's match test takes them: left, right, up, down.
-inline constexpr int kNeighbourX[4] = {-1, 1, 0, 0};
-inline constexpr int kNeighbourY[4] = {0, 0, -1, 1};
-
-inline int Top(int orientation) {
-    return orientation / 4 + 1;
-}
 
 // A cell in a state of the game's CellState until `until`, then in `next`
 // until `nextUntil`. A sinking die is gone (FREE) and a rising one rests
@@ -44,11 +31,14 @@ struct Spot {
     std::int32_t nextUntil;
 };
 
-// A player as the plans move it.
+// A player as the plans move it. Smashed, it counts as standing at ground
+// level: from smashedFrom on, which is kNever while no die is coming down on it.
 struct Walker {
     int x;
     int y;
-    bool smashed;  // counts as standing at ground level
+    int smashedFrom;
+
+    bool Smashed(int t) const { return t >= smashedFrom; }
 };
 
 struct World {
@@ -70,7 +60,8 @@ void CopyWorld(World& to, const World& from);
 bool Capture(const Game& game, World* world);
 
 // Where a player will stand once its move under way ends, and in *start when
-// that is (0 when it is ready).
+// that is (0 when it is ready). A ready player is smashed from the moment a
+// die pushed or rolled onto its cell lands.
 Walker Locate(const Game& game, int player, int* start);
 
 // A cell's state at time t: FREE, OCCUPIED, SINKING, RISING, or a moving state.

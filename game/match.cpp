@@ -6,12 +6,6 @@ using namespace rules;
 
 namespace {
 
-constexpr unsigned kSinkMs = 10000;
-
-// Neighbours are always taken in this order: left, right, up, down.
-constexpr int kNeighbourX[4] = {-1, 1, 0, 0};
-constexpr int kNeighbourY[4] = {0, 0, -1, 1};
-
 void Sink(Game& g, int x, int y, int player) {
     Cell& c = g.board[x][y];
     c.state = SINKING;

@@ -7,8 +7,6 @@ using namespace rules;
 
 namespace {
 
-constexpr unsigned kMoveMs = 300;
-
 // 1 on a die's top, 0 at ground level; a sinking or rising die counts as a top
 // only while more than half of it is out of the ground. A die in motion keeps
 // its state as level, which matches neither.

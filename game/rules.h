@@ -1,13 +1,10 @@
 // Small helpers shared by the model's rule files; not part of its interface.
 #pragma once
 
+#include "game/constants.h"
 #include "game/game.h"
 
 namespace rules {
-
-// Step of each Direction, indexed by UP, DOWN, LEFT, RIGHT.
-inline constexpr int kStepX[4] = {0, 0, -1, 1};
-inline constexpr int kStepY[4] = {-1, 1, 0, 0};
 
 inline bool IsStep(int direction) {
     return direction >= UP && direction <= RIGHT;
@@ -22,11 +19,6 @@ inline bool HasPlayer(const Game& g, int player) {
 inline Cell* At(const Game& g, int x, int y) {
     if (x < 0 || y < 0 || x >= g.boardSize || y >= g.boardSize) return nullptr;
     return &g.board[x][y];
-}
-
-// Pips on top of a die in this orientation.
-inline int Top(int orientation) {
-    return orientation / 4 + 1;
 }
 
 inline bool IsSinkingOrRising(const Cell& c) {

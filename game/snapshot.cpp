@@ -6,12 +6,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "game/constants.h"
+
 namespace {
 
 // The bytes open with these four: the format's name and version.
 constexpr uint8_t kMagic[4] = {'R', 'S', 'N', '1'};
-// A game raises smaller boards to three cells a side.
-constexpr int kMinBoardSize = 3;
 constexpr int kMaxBoardSize = 64;
 constexpr int kMaxPlayers = 16;
 // The rules keep a handful of events for a cell at a time; a queue longer

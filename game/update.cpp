@@ -9,19 +9,14 @@ using namespace rules;
 
 namespace {
 
-constexpr unsigned kRiseMs = 3000;
-constexpr float kRiseStartHeight = 0.05f;
-
-// Height of a die while its SINK or RISE is pending with `left` ms to go: a sink
-// falls linearly from 1 to 0 over 10 s; a rise waits one second just above the
-// ground, then grows linearly to a full die over the last two.
+// Height of a die while its SINK or RISE is pending with `left` ms to go.
 void SetHeight(Game& g, const Event& e, unsigned left) {
     Cell* c = At(g, e.x, e.y);
     if (!c) return;
     if (e.kind == RISE)
-        c->height = left > 2000 ? kRiseStartHeight : (1.0f - left / 2000.0f) * 0.95f + kRiseStartHeight;
+        c->height = RisingHeight(left);
     else if (e.kind == SINK)
-        c->height = left / 10000.0f;
+        c->height = SinkingHeight(left);
 }
 
 // A die was rolled onto a sinking die: the sink stops, and the roll's own
@@ -96,9 +91,9 @@ void Smash(Game& g, const Event& e) {
     p.smashed = true;
 }
 
-// One chance in 100 per update that a new die rises out of a random free cell.
+// One chance in kRiseChance per update that a new die rises out of a random free cell.
 void Rise(Game& g) {
-    if (g.random.Next() % 100 != 6) return;
+    if (g.random.Next() % kRiseChance != kRiseDraw) return;
     g.cellList.clear();
     for (int x = 0; x < g.boardSize; ++x)
         for (int y = 0; y < g.boardSize; ++y)

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "render/player_colors.h"
 #include "render/render.h"
 #include "session/session.h"
 
@@ -11,9 +12,8 @@ namespace {
 constexpr char kFace[] = "DejaVu Sans";
 constexpr int kLargeHeight = 48;  // scores and banners
 constexpr int kSmallHeight = 36;  // the key under a banner
-// The tints of each player's sinking dice.
-constexpr D3DCOLOR kPlayerColors[2] = {0xFFFF6666, 0xFF6666FF};
 constexpr D3DCOLOR kBannerColor = 0xFFFFE640;
+constexpr D3DCOLOR kStatusColor = 0xFFE0E0E0;
 constexpr D3DCOLOR kShadowColor = 0xC0000000;
 constexpr LONG kShadowOffset = 2;
 constexpr LONG kMargin = 12;
@@ -41,7 +41,8 @@ void DrawShadowed(ID3DXFont* font, const char* text, const RECT& rect, DWORD for
 void DrawHud() {
     RECT client{};
     GetClientRect(g_hud.hWnd, &client);
-    const HudText text = ComposeHudText(*g_pGame, g_bPaused);
+    const OnlineStatus* online = OnlineStatusNow();
+    const HudText text = online ? ComposeOnlineHudText(*g_pGame, *online) : ComposeHudText(*g_pGame, g_bPaused);
     if (FAILED(g_hud.sprite->Begin(D3DXSPRITE_ALPHABLEND))) return;
     const LONG middle = client.right / 2;
     const LONG scoresBottom = kMargin / 2 + kLargeHeight;
@@ -53,6 +54,9 @@ void DrawHud() {
     const LONG belowBanner = (client.bottom + kLargeHeight) / 2 + kMargin / 2;
     DrawShadowed(g_hud.small, text.hint, {0, belowBanner, client.right, client.bottom}, DT_CENTER | DT_TOP,
                  kBannerColor);
+    DrawShadowed(g_hud.small, text.status, {kMargin, client.bottom - kMargin / 2 - kSmallHeight, client.right,
+                                            client.bottom - kMargin / 2},
+                 DT_LEFT | DT_TOP, kStatusColor);
     g_hud.sprite->End();
 }
 

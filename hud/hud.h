@@ -1,10 +1,12 @@
 // What the window shows in front of the game: both scores in the players'
 // colours with the multiplier of a chain that is sinking, and a banner while
 // the game is paused or over. It reads the game's fields and the session's
-// pause flag, nothing more, and draws through D3DX's font.
+// pause flag, nothing more, and draws through D3DX's font. Online, it also
+// reads the match's status: the room, the other player, the server.
 #pragma once
 
 #include "game/game.h"
+#include "online/status.h"
 #include "platform/win32.h"
 
 // The text of every element for a game as it stands; an empty string shows
@@ -12,10 +14,14 @@
 struct HudText {
     char score[2][24];  // player 1's "34  x2" top left, player 2's "x2  21" top right
     char banner[48];    // "Paused", "Player 1 wins 34 : 21", "Draw 21 : 21"
-    char hint[24];      // the key for what comes next, under the banner
+    char hint[48];      // the key for what comes next, under the banner
+    char status[48];    // online, bottom left: "Room K7M2QX   round trip 42 ms"
 };
 
 HudText ComposeHudText(const Game& game, bool paused);
+// Online: the same for the match's game, with the room and the round trip,
+// and in the banner whatever keeps the game from going on.
+HudText ComposeOnlineHudText(const Game& game, const OnlineStatus& online);
 
 // Creates the fonts on the device and draws the HUD over every frame from then
 // on, laid out in the window's client area. On failure it says so on the

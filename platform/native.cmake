@@ -1,6 +1,6 @@
 # The desktop backend: SDL2 for the window, keys, gamepads, clock and message
 # boxes, OpenGL 3.3 core through libepoxy for the device, OpenAL Soft for the
-# sound.
+# sound, libwebsockets for online play.
 target_include_directories(platform PRIVATE native)
 target_sources(platform PRIVATE
   native/win32_time.cpp
@@ -9,8 +9,9 @@ target_sources(platform PRIVATE
   native/win32_dialog.cpp
   native/win32_gamepad.cpp
   native/sdl_gl_surface.cpp
+  native/websocket.cpp
 )
-target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::OPENAL)
+target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::OPENAL PkgConfig::WEBSOCKETS)
 
 # The benchmarks' yardsticks (d3d9_bench.h), in a library of their own that
 # only bench/ links.

@@ -72,12 +72,11 @@ private:
     bool short_ = false;
 };
 
-inline bool IsInputByte(uint8_t packed) {
-    return (packed & ((1 << kCommandBits) - 1)) <= kLastCommand && (packed >> kCommandBits & ~kAllInputFlags) == 0;
-}
-
 inline uint8_t PackInput(TickInput input) { return static_cast<uint8_t>(input.command | input.flags << kCommandBits); }
 
 inline TickInput UnpackInput(uint8_t packed) {
     return {static_cast<uint8_t>(packed & ((1 << kCommandBits) - 1)), static_cast<uint8_t>(packed >> kCommandBits)};
 }
+
+// A byte that packs a valid TickInput, and nothing in the bits above it.
+inline bool IsInputByte(uint8_t packed) { return IsValid(UnpackInput(packed)); }

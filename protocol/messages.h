@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "rollback/tick_input.h"
+
 // Bumped whenever a message changes. A connection's first message (HOST, JOIN,
 // REJOIN, WATCH, QUICK) starts with it, and a side of another version is
 // answered with ERROR, whose form never changes. Messages and error reasons
@@ -51,11 +53,9 @@ enum MessageType {
     MSG_MATCHED
 };
 
-// The bits of one tick's input: a Direction in the low three bits, flags above.
-enum InputFlag { INPUT_PAUSE = 1, INPUT_NEW_GAME = 2 };
+// An input byte is one tick's TickInput, as the rollback session plays it: the
+// command (a Direction) in the low three bits, its InputFlags above.
 constexpr int kCommandBits = 3;
-constexpr int kLastCommand = 4;  // NONE
-constexpr int kAllInputFlags = INPUT_PAUSE | INPUT_NEW_GAME;
 
 enum PingTarget { PING_SERVER, PING_PEER };
 
@@ -93,12 +93,6 @@ const char* ErrorText(int reason);
 
 // Six letters of kRoomCodeAlphabet (room_code.h); all zero bytes for none.
 using RoomCode = std::array<char, 6>;
-
-struct TickInput {
-    uint8_t command;  // a Direction, 0 to 4
-    uint8_t flags;    // InputFlag bits
-    bool operator==(const TickInput&) const = default;
-};
 
 // Client to server.
 struct HostMessage {

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "game/constants.h"
 #include "game/game.h"
 #include "render/failure_box.h"
 #include "render/render.h"
@@ -10,7 +11,6 @@ namespace {
 
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.1415927f;
-constexpr float kMoveMs = 300.0f;
 constexpr float kNearPlane = 1.0f;
 constexpr float kFarPlane = 100.0f;
 // The field-of-view keys have no bounds; the projection flips over at 0 and
@@ -72,12 +72,17 @@ void Step(int direction, float* dx, float* dz) {
     *dz = direction == UP ? 1.0f : direction == DOWN ? -1.0f : 0.0f;
 }
 
+// How far a move is along, 0 at its start and 1 at its end.
+float MoveFraction(unsigned int elapsed) {
+    return elapsed / static_cast<float>(kMoveMs);
+}
+
 void PreMultiply(const D3DXMATRIX& local, D3DXMATRIX* pMatrix) {
     *pMatrix = local * *pMatrix;
 }
 
 void ApplyOffset(int direction, unsigned int elapsed, float h, D3DXMATRIX* pMatrix) {
-    float s = elapsed / kMoveMs;
+    float s = MoveFraction(elapsed);
     float dx, dz;
     Step(direction, &dx, &dz);
     D3DXMATRIX offset;
@@ -145,7 +150,7 @@ HRESULT DrawCube(int orientation, const D3DXMATRIX* pPlacement) {
 // The walker is over the cell it leaves for the first half of the move and
 // over the one it enters from then on.
 int ApplyWalkOffset(int direction, unsigned int elapsed, int x, int y, D3DXMATRIX* pMatrix) {
-    if (elapsed >= 150) {
+    if (elapsed >= kMoveMs / 2) {
         float dx, dz;
         Step(direction, &dx, &dz);
         x += static_cast<int>(dx);
@@ -158,7 +163,7 @@ int ApplyWalkOffset(int direction, unsigned int elapsed, int x, int y, D3DXMATRI
 // The rider stays on the die's highest edge: 1 at rest, sqrt(2) with the die
 // on its edge halfway, joined by a parabola.
 int ApplyRideOffset(int direction, unsigned int elapsed, D3DXMATRIX* pMatrix) {
-    float s = elapsed / kMoveMs;
+    float s = MoveFraction(elapsed);
     float h = static_cast<float>(1.0 - (s - 1.0) * s * 1.656854249);
     ApplyOffset(direction, elapsed, h, pMatrix);
     return 0;
@@ -166,7 +171,7 @@ int ApplyRideOffset(int direction, unsigned int elapsed, D3DXMATRIX* pMatrix) {
 
 // Tips the die over its bottom edge on the side of the direction.
 int ApplyRollTransform(int direction, unsigned int elapsed, D3DXMATRIX* pMatrix) {
-    float a = elapsed / kMoveMs * kHalfPi;
+    float a = MoveFraction(elapsed) * kHalfPi;
     float dx, dz;
     Step(direction, &dx, &dz);
     if (dx == 0.0f && dz == 0.0f) {

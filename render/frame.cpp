@@ -2,18 +2,19 @@
 // in motion drawn from its pending event. Sound events are played on the way.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "app/globals.h"
 #include "audio/audio.h"
+#include "game/constants.h"
+#include "render/player_colors.h"
 #include "render/render.h"
 
 void (*g_pfnDrawOverlay)();
 
 namespace {
 
-constexpr float kMoveMs = 300.0f;
 constexpr unsigned kBeamMs = 100;
-constexpr unsigned kRiseMs = 3000;
 constexpr float kPlayerScale = 0.5f;
 
 void ReportFailure(const char* call) {
@@ -24,6 +25,12 @@ void ReportFailure(const char* call) {
 void SetColour(D3DMATERIAL9* mtrl, float r, float g, float b, float a) {
     mtrl->Diffuse = {r, g, b, a};
     mtrl->Ambient = mtrl->Diffuse;
+}
+
+// A colour's channels as the material's, 0 to 1.
+void SetColour(D3DMATERIAL9* mtrl, D3DCOLOR color) {
+    const auto channel = [color](int shift) { return static_cast<float>(color >> shift & 0xFF) / 255.0f; };
+    SetColour(mtrl, channel(16), channel(8), channel(0), channel(24));
 }
 
 void SetAlpha(D3DMATERIAL9* mtrl, float a) {
@@ -173,7 +180,7 @@ private:
     float WorldX(int x) const { return x - c_; }
     float WorldZ(int y) const { return c_ - y; }
 
-    // Milliseconds since the 300 ms move of this event began.
+    // Milliseconds since the move of this event began.
     unsigned Elapsed(const Event& e) const {
         return static_cast<unsigned>(kMoveMs) -
                (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
@@ -181,8 +188,8 @@ private:
 
     void DrawRise(const Event& e) {
         const Cell& cell = game_.board[e.x][e.y];
-        const unsigned sinceStart =
-            kRiseMs - (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
+        const unsigned sinceStart = static_cast<unsigned>(kRiseMs) -
+                                    (static_cast<unsigned>(e.due) - static_cast<unsigned>(game_.now));
         if (sinceStart < kBeamMs) {
             const D3DXMATRIX beam = ScaledAt(0.2f, 10.0f, 0.2f, WorldX(e.x), 5.0f, WorldZ(e.y));
             DrawCube(e.a, &beam);
@@ -201,10 +208,8 @@ private:
     void DrawSink(const Event& e) {
         const Cell& cell = game_.board[e.x][e.y];
         const D3DXMATRIX temp = At(WorldX(e.x), cell.height - 0.5f, WorldZ(e.y));
-        if (e.b == 0)
-            SetColour(mtrl_, 1.0f, 0.4f, 0.4f, 1.0f);
-        else if (e.b == 1)
-            SetColour(mtrl_, 0.4f, 0.4f, 1.0f, 1.0f);
+        if (e.b >= 0 && e.b < static_cast<int>(std::size(kPlayerColors)))
+            SetColour(mtrl_, kPlayerColors[e.b]);
         g_pd3dDevice->SetMaterial(mtrl_);
         if (cell.height < 0.5f) {
             SetAlpha(mtrl_, 0.5f);

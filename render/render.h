@@ -33,7 +33,7 @@ HRESULT DrawCube(int orientation, const D3DXMATRIX* pPlacement);
 // where the game's orientation table puts them.
 D3DXMATRIX* OrientationMatrix(D3DXMATRIX* pOut, int orientation);
 
-// The animation of a 300 ms move, elapsed ms into it: each replaces *pMatrix
+// The animation of a move, elapsed ms into it (of kMoveMs): each replaces *pMatrix
 // by L * *pMatrix, its own transform L acting on the model first. They return
 // 0, which nobody reads.
 int ApplyWalkOffset(int direction, unsigned int elapsed, int x, int y, D3DXMATRIX* pMatrix);

@@ -3,20 +3,14 @@
 #include <algorithm>
 #include <cassert>
 
-namespace {
-
-// The bytes of a confirmed state: its tick, the pause, then the game's snapshot.
-constexpr size_t kStateHeader = 5;
-
-}  // namespace
-
 RollbackSession::RollbackSession(int localPlayer, uint32_t matchSeed, RollbackSettings settings,
-                                 GameLog* confirmedLog)
+                                 GameLog* confirmedLog, TickWatcher* watcher)
     : timeline_(matchSeed),
       local_(localPlayer == 0 ? 0 : 1),
       inputDelay_(std::clamp(settings.inputDelay, 0, kMaxInputDelay)),
       predictionWindow_(std::clamp(settings.predictionWindow, 1, kMaxPredictionWindow)),
-      confirmedLog_(confirmedLog) {
+      confirmedLog_(confirmedLog),
+      watcher_(watcher) {
     std::fill(std::begin(remoteTicks_), std::end(remoteTicks_), -1);
     // The ticks before the first delayed input run with no input; the other
     // side is told so like any other input.
@@ -93,14 +87,14 @@ bool RollbackSession::SaveConfirmedState(int tick, std::vector<uint8_t>& out) co
 }
 
 bool RollbackSession::LoadConfirmedState(const uint8_t* data, size_t size) {
-    if (size < kStateHeader || data[4] > 1) return false;
+    if (size < kStateHeaderBytes || data[4] > 1) return false;
     uint32_t tick = 0;
     for (int i = 0; i < 4; ++i)
         tick |= static_cast<uint32_t>(data[i]) << (8 * i);
     if (tick > static_cast<uint32_t>(std::min(confirmed_, current_)) ||
         static_cast<int>(tick) < current_ - Timeline::kDepth + 1)
         return false;
-    if (!ReadSnapshot(data + kStateHeader, size - kStateHeader, received_) ||
+    if (!ReadSnapshot(data + kStateHeaderBytes, size - kStateHeaderBytes, received_) ||
         received_.boardSize != Timeline::kBoardSize || received_.playerCount != Timeline::kPlayers)
         return false;
     timeline_.Restore(static_cast<int>(tick), received_, data[4] == 1);
@@ -125,6 +119,7 @@ void RollbackSession::RunNext() {
     inputs[1 - local_] = RemoteInput(tick);
     usedRemote_[tick % Timeline::kDepth] = inputs[1 - local_];
     timeline_.Run(inputs);
+    if (watcher_) watcher_->TickRan(tick, timeline_.game());
 }
 
 void RollbackSession::RunAgainFrom(int tick) {
@@ -135,6 +130,9 @@ void RollbackSession::RunAgainFrom(int tick) {
 
 void RollbackSession::Confirm() {
     const int end = std::min(remoteEnd_, current_);
-    for (; confirmed_ < end; ++confirmed_)
+    while (confirmed_ < end) {
         timeline_.Print(confirmed_, confirmedLog_);
+        ++confirmed_;
+        if (watcher_) watcher_->TickConfirmed(confirmed_ - 1);
+    }
 }

@@ -51,6 +51,20 @@
 #include "rollback/tick_input.h"
 #include "rollback/timeline.h"
 
+// Told of every tick a session runs, each time it runs it (again, after going
+// back), with the game as the tick left it; and of each tick once it is
+// confirmed, in tick order, after its log lines. What a tick shows only for
+// its length (a sound's cue) is seen here even when several ticks, or ticks
+// run again, pass between two frames.
+class TickWatcher {
+public:
+    virtual void TickRan(int tick, const Game& game) = 0;
+    virtual void TickConfirmed(int tick) = 0;
+
+protected:
+    ~TickWatcher() = default;
+};
+
 struct RollbackSettings {
     int inputDelay = 2;         // 0 to kMaxInputDelay ticks
     int predictionWindow = 30;  // 1 to kMaxPredictionWindow ticks: a round trip and a half at 300 ms
@@ -60,12 +74,14 @@ class RollbackSession {
 public:
     static constexpr int kMaxInputDelay = 16;
     static constexpr int kMaxPredictionWindow = Timeline::kDepth - 2;
+    // Where the game's snapshot starts in SaveConfirmedState's bytes.
+    static constexpr size_t kStateHeaderBytes = 5;
 
     // `localPlayer` is 0 or 1, the other side's the other; both sides give the
     // same seed. Settings out of range are taken to the nearest allowed.
     // `confirmedLog` receives the confirmed ticks' log lines; null prints them.
     RollbackSession(int localPlayer, uint32_t matchSeed, RollbackSettings settings = {},
-                    GameLog* confirmedLog = nullptr);
+                    GameLog* confirmedLog = nullptr, TickWatcher* watcher = nullptr);
 
     // The game as of the present, to draw, and whether it is paused.
     const Game& game() const { return timeline_.game(); }
@@ -101,7 +117,8 @@ public:
 
     // The state before `tick`, for the other side: `tick` must be confirmed
     // up to it (tick <= ConfirmedTicks()) and one of the last Timeline::kDepth
-    // run. False otherwise. Replaces `out`.
+    // run. False otherwise. Replaces `out` with the tick (four bytes, little
+    // endian), the pause (a byte, 0 or 1) and then WriteSnapshot's bytes.
     bool SaveConfirmedState(int tick, std::vector<uint8_t>& out) const;
     // Takes what the other side's SaveConfirmedState wrote as the truth and
     // runs from it to the present again; the lines of ticks already confirmed
@@ -123,6 +140,7 @@ private:
     const int inputDelay_;
     const int predictionWindow_;
     GameLog* const confirmedLog_;
+    TickWatcher* const watcher_;
 
     int current_ = 0;
     int localEnd_ = 0;    // local inputs are known for the ticks below

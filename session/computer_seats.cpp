@@ -3,6 +3,7 @@
 
 #include "app/globals.h"
 #include "bot/computer_player.h"
+#include "session/online_play.h"
 #include "session/session.h"
 
 namespace {
@@ -34,6 +35,7 @@ void SwitchPlayer2() {
 }
 
 void TakeSessionTurn() {
+    if (g_options.online()) return TakeOnlineTurn();
     if (!g_pGame || g_bPaused) return;
     for (int i = 0; i < 2 && i < g_pGame->playerCount; ++i) {
         if (!g_options.computer[i]) continue;

@@ -1,7 +1,15 @@
 #include "session/options.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <vector>
+
+#include "online/server_address.h"
+#include "protocol/room_code.h"
 
 namespace {
 
@@ -30,6 +38,24 @@ bool ParsePlayers(const std::string& text, bool (&players)[2]) {
     return true;
 }
 
+// Decimal digits only, up to the largest unsigned.
+bool ParseSeed(const std::string& text, std::optional<unsigned>& seed) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno != 0 || value > std::numeric_limits<unsigned>::max()) return false;
+    seed = static_cast<unsigned>(value);
+    return true;
+}
+
+bool IsCode(std::string& text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    RoomCode code;
+    if (text.size() != code.size()) return false;
+    std::copy(text.begin(), text.end(), code.begin());
+    return IsRoomCode(code);
+}
+
 }  // namespace
 
 bool ParseOptions(const char* commandLine, Options* options, std::string* error) {
@@ -55,17 +81,60 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
             }
             options->level = value[0] - '0';
             ++i;
+        } else if (word == "--seed") {
+            if (!hasValue || !ParseSeed(words[i + 1], options->seed)) {
+                *error = "--seed takes a number from 0 to 4294967295";
+                return false;
+            }
+            ++i;
+        } else if (word == "--host") {
+            options->host = true;
+        } else if (word == "--join") {
+            options->join = hasValue ? words[i + 1] : "";
+            if (!IsCode(options->join)) {
+                *error = "--join takes the six characters of a room code";
+                return false;
+            }
+            ++i;
+        } else if (word == "--server") {
+            ServerAddress address;
+            options->server = hasValue ? words[i + 1] : "";
+            if (!ParseServerAddress(options->server, &address)) {
+                *error = "--server takes HOST:PORT";
+                return false;
+            }
+            ++i;
         } else {
             *error = "unknown option " + word;
             return false;
         }
     }
+    if (options->host && !options->join.empty()) {
+        *error = "--host and --join do not go together";
+        return false;
+    }
+    if (options->seed && options->online()) {
+        *error = "--seed is for a game on this machine: online, the server deals";
+        return false;
+    }
+    if (!options->server.empty() && !options->online()) {
+        *error = "--server goes with --host or --join";
+        return false;
+    }
     return true;
 }
 
 const char* OptionsUsage() {
-    return "Usage: rolvo [--cpu 1|2|1,2] [--level 1|2|3] [--no-hud]\n"
-           "  --cpu PLAYERS   the computer steers these players (2: play alone as player 1)\n"
-           "  --level N       the computer's strength, 1 (beginner) to 3 (default 2)\n"
-           "  --no-hud        draw no text over the game\n";
+    static const std::string usage =
+        "Usage: rolvo [--cpu 1|2|1,2] [--level 1|2|3] [--no-hud] [--seed N] [--host | --join CODE]\n"
+        "             [--server HOST:PORT]\n"
+        "  --cpu PLAYERS       the computer steers these players (2: play alone as player 1)\n"
+        "  --level N           the computer's strength, 1 (beginner) to 3 (default 2)\n"
+        "  --no-hud            draw no text over the game\n"
+        "  --seed N            deal the first board from N (0 to 4294967295), not from the clock\n"
+        "  --host              make a room for online play and show its code; you are player 1\n"
+        "  --join CODE         play online in the room of that code; you are player 2\n"
+        "  --server HOST:PORT  the server of online play (default: ROLVO_SERVER, else " +
+        std::string(kDefaultServer) + ")\n";
+    return usage.c_str();
 }

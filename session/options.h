@@ -2,17 +2,25 @@
 // what is around it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct Options {
     bool hud = true;                    // --no-hud: no text over the picture
     bool computer[2] = {false, false};  // --cpu 2, --cpu 1,2: players the computer steers
     int level = 2;                      // --level 1 to 3: the computer's strength
+    std::optional<unsigned> seed;       // --seed N: the first board dealt from N, not from the clock
     bool help = false;                  // --help
+    bool host = false;                  // --host: make a room for online play, as player 1
+    std::string join;                   // --join CODE: play online in that room, as player 2
+    std::string server;                 // --server HOST:PORT: the server of online play; empty: the default
+
+    bool online() const { return host || !join.empty(); }
 };
 
 // Reads a command line of words separated by blanks (what WinMain gets). On a
-// word it does not know, says what is wrong in *error and returns false.
+// word it does not know, says what is wrong in *error and returns false. A
+// room code may come in small letters; it is kept in capitals.
 bool ParseOptions(const char* commandLine, Options* options, std::string* error);
 
 // The usage text, one option a line.

@@ -1,11 +1,15 @@
 #include "session/session.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <new>
 #include <string>
 
 #include "app/globals.h"
 #include "audio/audio.h"
+#include "online/server_address.h"
+#include "session/online_play.h"
 
 Options g_options;
 bool g_bPaused;
@@ -50,10 +54,30 @@ bool ReadCommandLine(LPCSTR commandLine, int* exitStatus) {
         *exitStatus = 0;
         return false;
     }
+    if (g_options.online() && g_options.server.empty()) {
+        const char* named = std::getenv("ROLVO_SERVER");
+        g_options.server = named && *named ? named : std::string(kDefaultServer);
+        ServerAddress address;
+        if (!ParseServerAddress(g_options.server, &address)) {
+            std::fprintf(stderr, "rolvo: ROLVO_SERVER is %s, not HOST:PORT\n", g_options.server.c_str());
+            *exitStatus = 2;
+            return false;
+        }
+    }
     return true;
 }
 
+unsigned FirstGameSeed() {
+    return g_options.seed.value_or(static_cast<unsigned>(std::time(nullptr)));
+}
+
 void OnSessionKey(WPARAM vk) {
+    if (g_options.online()) {
+        if (vk == kPauseKey) RequestOnlinePause();
+        if (vk == kNewGameKey) RequestOnlineNewGame();
+        if (vk == kSwitchPlayer2Key) HandOnlineSeatToComputer();
+        return;
+    }
     if (!g_pGame) return;
     if (vk == kPauseKey) {
         SetPaused(!g_bPaused);
@@ -65,5 +89,5 @@ void OnSessionKey(WPARAM vk) {
 }
 
 DWORD GameElapsed(DWORD elapsed) {
-    return g_bPaused ? 0 : elapsed;
+    return g_bPaused || g_options.online() ? 0 : elapsed;
 }

@@ -241,7 +241,7 @@ protected:
 
     int TwoPipsAfterRolling(int direction) const {
         for (int orientation = 0; orientation < 24; ++orientation)
-            if (g.rollTable[orientation][direction] / 4 + 1 == 2) return orientation;
+            if (Top(g.rollTable[orientation][direction]) == 2) return orientation;
         return -1;
     }
 

@@ -21,7 +21,7 @@ TEST_F(LongTurnTest, BusyBoardSettlesInOneTurn) {
     Sinking(1, 0, Showing(5), 4000, 1);  // player 0 rolls onto it, less than half up
     Die(1, 1, Showing(3) + 1);
     Die(2, 0, Showing(2));
-    ASSERT_EQ(g.rollTable[Showing(3) + 1][UP] / 4 + 1, 2) << "the rolled die must show two";
+    ASSERT_EQ(Top(g.rollTable[Showing(3) + 1][UP]), 2) << "the rolled die must show two";
     Start(0, UP);
     Die(5, 4, Showing(4));  // player 1 pushes it from (5,5)
     Start(1, UP);
@@ -60,7 +60,7 @@ TEST_F(LongTurnTest, BusyBoardSettlesInOneTurn) {
     EXPECT_TRUE(g.players[0].ready && g.players[1].ready);
     EXPECT_EQ(g.players[0].score, 4);
 
-    const int sinkEnds = g.now + static_cast<int>(kTurn);
+    const int sinkEnds = g.now + kSinkMs;
     const std::vector<Event> queue = {
         {SINK, g.now + 1, 6, 6, 0, 0}, {CHANGE_STATE, g.now + 1, 6, 6, FREE, 0},
         {SINK, sinkEnds, 1, 0, 0, 0},  {CHANGE_STATE, sinkEnds, 1, 0, FREE, 0},
@@ -79,9 +79,10 @@ std::string Unsettled(const Game& g) {
     };
     std::ostringstream out;
     for (const Event& e : g.events) {
-        const bool sink = (e.kind == SINK || (e.kind == CHANGE_STATE && e.a == FREE)) && startedNow(e, kTurn);
+        const bool sink =
+            (e.kind == SINK || (e.kind == CHANGE_STATE && e.a == FREE)) && startedNow(e, kSinkMs);
         const bool rise =
-            (e.kind == RISE || (e.kind == CHANGE_STATE && e.a == OCCUPIED)) && startedNow(e, 3000);
+            (e.kind == RISE || (e.kind == CHANGE_STATE && e.a == OCCUPIED)) && startedNow(e, kRiseMs);
         if (e.due != 0 && !sink && !rise) {
             out << "event " << e.kind << " at " << e.x << "," << e.y << " still due at " << e.due;
             return out.str();

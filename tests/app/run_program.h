@@ -1,5 +1,6 @@
 // Runs the whole program in the test's process through its entry point, with
-// standard input at its end, so that the final wait for Enter returns at once.
+// the command line given and standard input at its end, so that the final
+// wait for Enter returns at once.
 // Once per process: the program keeps its window and device to the end.
 #pragma once
 
@@ -27,12 +28,13 @@ struct ProgramRun {
     }
 };
 
-inline ProgramRun RunProgram() {
+inline ProgramRun RunProgram(const char* commandLine = "") {
     EXPECT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const int status =
-        WinMain(reinterpret_cast<HINSTANCE>(uintptr_t{0x400000}), nullptr, nullptr, SW_SHOWDEFAULT);
+        WinMain(reinterpret_cast<HINSTANCE>(uintptr_t{0x400000}), nullptr, const_cast<LPSTR>(commandLine),
+                SW_SHOWDEFAULT);
     std::string err = testing::internal::GetCapturedStderr();
     std::string out = testing::internal::GetCapturedStdout();
     return {status, out, err};

@@ -211,12 +211,12 @@ TEST_F(ComputerTest, CountsAgainstAMoveWhatTheOpponentCanScoreRightAfter) {
     LayGapForTheOpponent();
     bot::World world;
     ASSERT_TRUE(bot::Capture(g, &world));
-    const bot::Rival rival{bot::Walker{4, 3, false}, 0};
+    const bot::Rival rival{bot::Walker{4, 3, bot::kNever}, 0};
     const float noise[4] = {};
     bot::Planner planner;
     for (const bool watch : {false, true}) {
         const bot::Settings settings{1, 1000, false, watch};
-        EXPECT_EQ(planner.Choose(world, bot::Walker{2, 3, false}, 0, &rival, 0, settings, noise),
+        EXPECT_EQ(planner.Choose(world, bot::Walker{2, 3, bot::kNever}, 0, &rival, 0, settings, noise),
                   watch ? RIGHT : UP);
     }
 }

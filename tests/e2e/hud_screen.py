@@ -9,8 +9,6 @@ import time
 from play_screen import capture
 from x_session import fail
 
-# The tints of each player's sinking dice.
-PLAYER_INKS = [0xFF6666, 0x6666FF]
 CORNER_HEIGHT = 80
 
 
@@ -28,20 +26,20 @@ def read_text(reader, shot, region, ink):
     return result.stdout.rstrip("\n")
 
 
-def corners(reader, shot):
+def corners(reader, shot, inks):
     """What the top-left corner shows in player 1's colour and the top-right
-    one in player 2's."""
+    one in player 2's, the inks (0xRRGGBB, game_plan's playerColors)."""
     half = shot.width // 2
-    return (read_text(reader, shot, (0, 0, half, CORNER_HEIGHT), PLAYER_INKS[0]),
-            read_text(reader, shot, (half, 0, shot.width, CORNER_HEIGHT), PLAYER_INKS[1]))
+    return (read_text(reader, shot, (0, 0, half, CORNER_HEIGHT), inks[0]),
+            read_text(reader, shot, (half, 0, shot.width, CORNER_HEIGHT), inks[1]))
 
 
-def check_corners(window, reader, expected, what, seconds=3.0):
-    """Waits until the top corners read as expected (a frame or two may be
-    older than the log); returns the reading."""
+def check_corners(window, reader, inks, expected, what, seconds=10.0):
+    """Waits until the top corners read as expected (a frame may still be on
+    its way); returns the reading."""
     deadline = time.monotonic() + seconds
     while True:
-        seen = corners(reader, capture(window))
+        seen = corners(reader, capture(window), inks)
         if seen == tuple(expected):
             print("%s: the corners read %r" % (what, seen))
             return seen

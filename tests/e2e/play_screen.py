@@ -1,6 +1,7 @@
 """The play test's eyes: pictures of the game's window, the game's camera, and
 probes that read the top face of every die, player figure and bare cell of
-the slab off a picture and compare it with what the rules say.
+the slab off a picture and compare it with the board plan_game gives (see
+game_plan).
 
 A die is drawn with its texture unlit and unfiltered, so a face shows the
 colours of its face in the dice bitmap, multiplied by the tint of the player
@@ -17,14 +18,10 @@ import zlib
 import Xlib.error
 from Xlib import X
 
-import play_model as model
-from play_model import FREE, OCCUPIED, SINKING
 from x_session import f32, fail
 
 BLUE = (0, 0, 255)
-TINTS = [(1.0, 0.4, 0.4), (0.4, 0.4, 1.0)]
 DARK = 250  # below this sum of channels a pixel is a pip
-SINK_SECONDS = 10.0
 # Leaves points near the outline of something in front out: a pixel there may
 # belong to either.
 MARGIN = 0.06
@@ -39,10 +36,10 @@ def median(points):
     return tuple(sorted(p[k] for p in points)[len(points) // 2] for k in range(3))
 
 
-def face_colours(bitmap_path):
-    """The colour of each face, plain and in each player's tint, as (face, tint
-    player or None) -> chromaticity, from the dice bitmap: 24-bit, bottom-up,
-    six faces in two columns and three rows."""
+def face_colours(bitmap_path, tints):
+    """The colour of each face, plain and in each player's tint (see
+    game_plan.tints), as (face, tint player or None) -> chromaticity, from the
+    dice bitmap: 24-bit, bottom-up, six faces in two columns and three rows."""
     data = open(bitmap_path, "rb").read()
     offset = struct.unpack_from("<I", data, 10)[0]
     width, height = struct.unpack_from("<ii", data, 18)
@@ -58,7 +55,7 @@ def face_colours(bitmap_path):
                 if r + g + b >= DARK:
                     texels.append((r, g, b))
         colours[(face, None)] = median([chroma(t) for t in texels])
-        for player, tint in enumerate(TINTS):
+        for player, tint in enumerate(tints):
             colours[(face, player)] = median([chroma([c * k for c, k in zip(t, tint)]) for t in texels])
     return colours
 
@@ -185,31 +182,28 @@ class Probe:
         self.name, self.centre, self.half, self.expected, self.box = name, centre, half, expected, box
 
 
-def scene(game, sink_start, now):
-    """What the picture must show at this moment: the probes, and every box
-    that can hide one. A sinking die's height follows from when it started."""
+def scene(board):
+    """What the picture of the board must show: the probes, and every box that
+    can hide one."""
     probes, boxes = [], []
-
-    def height(cell):
-        return max(0.0, 1.0 - (now - sink_start[cell]) / SINK_SECONDS)
-
-    for cell, (state, orientation) in sorted(game.board.items()):
-        x, z = world(cell)
-        if state == FREE:
+    for cell in board["cells"]:
+        where = (cell["x"], cell["y"])
+        x, z = world(where)
+        if cell["state"] == "free":
             # The slab shows the six stretched over the board.
-            probes.append(Probe("bare slab at %s" % (cell,), (x, 0.0, z), 0.5, (6, None), None))
+            probes.append(Probe("bare slab at %s" % (where,), (x, 0.0, z), 0.5, (6, None), None))
             continue
-        top = 1.0 if state == OCCUPIED else height(cell)
+        top = cell["height"]
         box = ((x - 0.5, 0.0, z - 0.5), (x + 0.5, top, z + 0.5))
         boxes.append(box)
         # Below half height a sinking die is drawn see-through.
         if top > 0.55:
-            tint = game.credit[cell] if state == SINKING else None
-            probes.append(Probe("die at %s" % (cell,), (x, top, z), 0.5, (model.top(orientation), tint), box))
-    for player, cell in enumerate(game.players):
+            tint = cell["credit"] if cell["state"] == "sinking" else None
+            probes.append(Probe("die at %s" % (where,), (x, top, z), 0.5, (cell["top"], tint), box))
+    for player, standing in enumerate(board["players"]):
+        cell = (standing["x"], standing["y"])
         x, z = world(cell)
-        state = game.state(cell)
-        ground = height(cell) if state == SINKING else {OCCUPIED: 1.0, FREE: 0.0}[state]
+        ground = standing["standing"]
         box = ((x - 0.25, ground, z - 0.25), (x + 0.25, ground + 0.5, z + 0.25))
         boxes.append(box)
         # A half-size die that shows its player's number plus one on top.
@@ -242,13 +236,13 @@ def classify(shot, camera, probe, boxes, colours):
     return min(colours, key=lambda key: sum((a - b) ** 2 for a, b in zip(seen, colours[key])))
 
 
-def check_screen(take_picture, eye, game, sink_start, colours, what, seconds=3.0):
-    """Waits until a picture of the game shows every probe the way the rules
-    say (a frame or two may still show the move before, and a window the
-    window manager is still placing cannot be read yet); returns that picture.
-    take_picture() returns one with width, height and pixel(x, y), and the
-    time.monotonic() it shows in taken, where it knows better than now; or
-    None while there is nothing to read."""
+def check_screen(take_picture, eye, board, colours, what, seconds=10.0):
+    """Waits until a picture of the game shows every probe of the board (a
+    frame may still be on its way, and a window the window manager is still
+    placing cannot be read yet); returns that picture. take_picture() returns
+    one with width, height and pixel(x, y), or None while there is nothing to
+    read."""
+    probes, boxes = scene(board)
     deadline = time.monotonic() + seconds
     while True:
         shot = take_picture()
@@ -258,7 +252,6 @@ def check_screen(take_picture, eye, game, sink_start, colours, what, seconds=3.0
             time.sleep(0.1)
             continue
         camera = Camera(eye, shot.width, shot.height)
-        probes, boxes = scene(game, sink_start, getattr(shot, "taken", None) or time.monotonic())
         wrong, seen = [], 0
         for probe in probes:
             found = classify(shot, camera, probe, boxes, colours)

@@ -7,9 +7,12 @@ of the minute after the first. A run too short for that (the minute in the
 test command) reports the memory without judging it. No line may report a
 failure, and the program must end through its report.
 
-Usage: soak_test.py PROGRAM DATA_DIR SECONDS [--sanitized]
+Usage: soak_test.py PROGRAM DATA_DIR SECONDS [--sanitized] [--outage]
 With --sanitized (an ASan build, whose quarantine holds freed memory on
 purpose) the memory is reported but not judged; a sanitizer report fails.
+With --outage the sound server dies a third of the way in and comes back
+seconds later: the program must say once that it lost the device and once
+that it is back, and OpenAL's error lines may come only in between.
 """
 
 import os
@@ -17,10 +20,8 @@ import random
 import sys
 import time
 
-from Xlib import XK, display as xdisplay
-from Xlib.ext import xtest
-
-from x_session import close_and_finish, fail, find_window, run_test, session
+from sound_server_test import BACK, LOST, OUTAGE
+from x_session import PATIENCE, Keyboard, close_and_finish, fail, find_window, run_test, session, wait_for
 
 PLAYER_KEYS = ["Up", "Down", "Left", "Right", "w", "a", "s", "d"]
 CAMERA_KEYS = ["i", "k", "j", "l", "y", "h", "m", "n"]
@@ -45,44 +46,26 @@ def resident_kib(pid):
     fail("no VmRSS for process %d" % pid)
 
 
-class Keyboard:
-    """Key presses through the XTEST extension, as a keyboard makes them."""
-
-    def __init__(self, display_name):
-        self.connection = xdisplay.Display(display_name)
-        self.codes = {name: self.connection.keysym_to_keycode(XK.string_to_keysym(name))
-                      for name in PLAYER_KEYS + CAMERA_KEYS + SESSION_KEYS}
-        self.down = set()
-
-    def press(self, name):
-        xtest.fake_input(self.connection, 2, self.codes[name])  # KeyPress
-        self.down.add(name)
-        self.connection.sync()
-
-    def release(self, name):
-        xtest.fake_input(self.connection, 3, self.codes[name])  # KeyRelease
-        self.down.discard(name)
-        self.connection.sync()
-
-    def release_all(self):
-        for name in list(self.down):
-            self.release(name)
-
-    def close(self):
-        self.release_all()
-        self.connection.close()
-
-
-def soak(program, keyboard, seconds, rng):
-    """Presses keys until the time is up; returns the memory readings as
-    (seconds since start, KiB)."""
+def soak(program, keyboard, seconds, rng, outage):
+    """Presses keys until the time is up, with the sound server down for a
+    while from a third of the way if outage; returns the memory readings as
+    (seconds since start, KiB), and how many lines of standard error came
+    before the outage."""
     start = time.monotonic()
     readings = []
     next_reading = start
+    down = (seconds / 3, seconds / 3 + OUTAGE) if outage else None
+    before_outage = None
     while time.monotonic() - start < seconds:
         if program.process.poll() is not None:
             fail("the program ended during the soak, status %d" % program.process.returncode)
         now = time.monotonic()
+        if down and now - start >= down[0] and before_outage is None:
+            before_outage = len(program.err)
+            program.sound_server.stop()
+        if down and now - start >= down[1]:
+            program.sound_server.start()
+            down = None
         if now >= next_reading:
             readings.append((now - start, resident_kib(program.process.pid)))
             next_reading += 1.0
@@ -105,12 +88,32 @@ def soak(program, keyboard, seconds, rng):
         time.sleep(rng.uniform(0.01, 0.08))
     keyboard.release_all()
     readings.append((time.monotonic() - start, resident_kib(program.process.pid)))
-    return readings
+    return readings, before_outage
+
+
+def wait_back(program, keyboard):
+    """Waits for the device to be back, which the program finds when it plays
+    a sound: a paused game plays none, so it is resumed."""
+    pauses = [line for line in program.lines() if line in ("Game paused", "Game resumed")]
+    if pauses and pauses[-1] == "Game paused":
+        keyboard.press("p")
+        keyboard.release("p")
+    wait_for("the sound device back", lambda: BACK in program.err, PATIENCE)
+
+
+def check_outage(err, before_outage):
+    """The lines of standard error outside the outage, from the server's
+    death to the line that the device is back; fails unless the outage is
+    told once, lost and back."""
+    if err.count(LOST) != 1 or err.count(BACK) != 1 or err.index(LOST) > err.index(BACK):
+        fail("expected one line each that the device was lost and is back: %r" % err)
+    return err[:before_outage] + err[err.index(BACK):]
 
 
 def main(program_path, data_dir, seconds, *flags):
     seconds = float(seconds)
     sanitized = "--sanitized" in flags
+    outage = "--outage" in flags
     rng = random.Random(11)
     tunables = ":".join(filter(None, [os.environ.get("GLIBC_TUNABLES"), MALLOC_TUNING]))
     with session([os.path.abspath(program_path)], data_dir, parts={"openbox", "pulse"},
@@ -119,7 +122,9 @@ def main(program_path, data_dir, seconds, *flags):
         program.wait_lines("the sounds loaded", lambda lines: "Sound buffer creation worked! Woo!" in lines, 30)
         keyboard = Keyboard(display_name)
         try:
-            readings = soak(program, keyboard, seconds, rng)
+            readings, before_outage = soak(program, keyboard, seconds, rng, outage)
+            if outage:
+                wait_back(program, keyboard)
         finally:
             keyboard.close()
         # A paused game is fine to close; the report comes all the same.
@@ -138,7 +143,12 @@ def main(program_path, data_dir, seconds, *flags):
         stretch, 2 * stretch, settled, stretch, final, final - settled, "" if judged else " (not judged)"))
     changes = [(round(at), kib) for k, (at, kib) in enumerate(readings) if k == 0 or kib != readings[k - 1][1]]
     print("readings where the memory changed (s, KiB): %s" % changes)
-    bad = [line for line in program.out + program.err if any(word in line.lower() for word in FAILURE_WORDS)]
+    err = program.err
+    if outage:
+        err = check_outage(err, before_outage)
+        print("the sound server was down for %.0f s; standard error meanwhile: %r" % (
+            OUTAGE, program.err[before_outage:program.err.index(BACK) + 1]))
+    bad = [line for line in program.out + err if any(word in line.lower() for word in FAILURE_WORDS)]
     if bad:
         fail("failure lines: %r" % bad[:10])
     if judged and final - settled >= GROWTH_LIMIT_KIB:

@@ -2,9 +2,9 @@
 program on OpenAL's pulse backend), in a game whose board fills by itself, and
 the sound server dying in the middle of it.
 
-The program runs under faketime on a second the test knows: nobody moves, and
-the dice rise where and in the order rand() says, until the board is full and
-the game is over. The sink's monitor is recorded all along; each zap and the
+The program deals the board of a seed the test knows (--seed): nobody moves,
+and the dice rise where and in the order the game's generator says, until the
+board is full and the game is over. The sink's monitor is recorded all along; each zap and the
 game over must be heard within 200 ms of the frame that started it.
 
 After the third zap the sound server is killed, and four seconds later it
@@ -16,7 +16,7 @@ device is lost the game starts no sound; once the layer has reopened it (it
 tries at most every two seconds, when the game plays a sound) every zap must
 be heard again.
 
-Usage: sound_server_test.py PROGRAM DATA_DIR PLAY_TIMES_LIBRARY OUT_DIR
+Usage: sound_server_test.py PROGRAM DATA_DIR PLAY_TIMES_LIBRARY OUT_DIR PLAN_GAME
 """
 
 import os
@@ -24,16 +24,15 @@ import time
 
 from Xlib import display as xdisplay
 
-import play_model as model
+from game_plan import dealt
 from play_screen import capture
 from sound_check import Recorder, check_onsets, load_templates, onsets, play_times_env, read_play_times, save_wave
 from x_session import close_and_finish, fail, find_window, run_test, session, wait_for
 
-# Found by a search over the seconds from 2026-01-01 12:00 UTC on: 13 rises,
-# the first after 163 updates and each at least 24 after the one before (their
-# zaps do not overlap), the board full after 1350.
-FILL_SECOND = 1767299293
-UPDATE_LIMIT = 2400
+# Found by a search over the seeds from 1767268800 on: 13 rises, the first
+# after 163 updates and each at least 24 after the one before (their zaps do
+# not overlap), the board full after 1350.
+FILL_SEED = 1767299293
 KILL_AFTER = 3  # zaps played before the server dies
 OUTAGE = 4.0
 # A zap started this shortly before the kill may be cut off with the server.
@@ -44,34 +43,18 @@ LOST = "DirectSound: the sound device was lost"
 BACK = "DirectSound: the sound device is back"
 
 
-def rise_count(second):
-    """How many dice rise in a game started in this second where nobody moves,
-    until the board is full (rises land without a match)."""
-    board = model.draw_board(second)
-    free = sum(1 for state, _ in board.values() if state == model.FREE)
-    rand = model._libc.rand
-    rises = 0
-    for _ in range(UPDATE_LIMIT):
-        if rises == free:
-            return rises
-        if rand() % 100 == 6:
-            rand()  # the cell
-            rand()  # the orientation
-            rises += 1
-    fail("the board of second %d does not fill in %d updates (is rand() glibc's?)" % (second, UPDATE_LIMIT))
-
-
-def main(program_path, data_dir, play_times_library, out_dir):
-    rises = rise_count(FILL_SECOND)
+def main(program_path, data_dir, play_times_library, out_dir, plan_tool):
+    deal = dealt(plan_tool, FILL_SEED)
+    if not deal["filled"]:
+        fail("the board of seed %d does not fill when nobody moves" % FILL_SEED)
+    rises = len(deal["idleRises"])
     templates = load_templates(data_dir)
     times_path = os.path.join(out_dir, "sound_server_play_times.txt")
     if os.path.exists(times_path):
         os.remove(times_path)
-    stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(FILL_SECOND))
-    command = ["faketime", "-m", "-f", "@" + stamp, os.path.abspath(program_path)]
+    command = [os.path.abspath(program_path), "--seed", str(FILL_SEED)]
     sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-    env_extra = dict(play_times_env(play_times_library, times_path), TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1",
-                     ASAN_OPTIONS=sanitizer)
+    env_extra = dict(play_times_env(play_times_library, times_path), ASAN_OPTIONS=sanitizer)
     with session(command, data_dir, parts={"pulse"}, **env_extra) as (program, env, display_name):
         server = program.sound_server
         recordings = [Recorder(server)]

@@ -7,38 +7,29 @@ each, the picture must show the board the way the rules say for the client
 size of the moment (so the projection's aspect and the back buffer followed
 it: nothing stretched, nothing cropped), and the log must show no failure.
 
-The program runs under faketime on a second whose first die rises late, and
-the game is paused (P) at once, so the board stays the one the test knows.
-It draws no text (--no-hud): the pause banner would hide the board's middle.
+The program deals the board of a seed (--seed), which plan_game deals too,
+and its clock stands still (driven_clock, with no tick), so the board stays
+the one the test knows: no die moves or rises. It draws no text (--no-hud),
+which would hide part of the board.
 
-Usage: window_manager_test.py PROGRAM DATA_DIR DICE_BITMAP
+Usage: window_manager_test.py PROGRAM DATA_DIR DICE_BITMAP PLAN_GAME DRIVEN_CLOCK_LIBRARY
 """
 
-import calendar
 import os
 import subprocess
-import time
 
 import Xlib.error
 from Xlib import X, display as xdisplay
 from Xlib.protocol import event as xevent
 
-import play_model as model
+from driven_clock import DrivenClock
+from game_plan import dealt, tints
 from play_screen import BLUE, capture, check_screen, face_colours, window_picture
-from x_session import PATIENCE, close_and_finish, fail, find_window, key, run_test, session, wait_for
+from x_session import PATIENCE, close_and_finish, fail, find_window, run_test, session, wait_for
 
-FIRST_SECOND = calendar.timegm((2026, 3, 1, 12, 0, 0))
-# Ten seconds at 60 frames a second: time enough to find the window and pause.
-RISE_FREE_UPDATES = 600
+SEED = 1
 EYE = (5.0, 5.0, -5.0)
 OUTER = (100, 100, 800, 600)
-
-
-def quiet_second():
-    for second in range(FIRST_SECOND, FIRST_SECOND + 100000):
-        if model.updates_before_first_rise(second, RISE_FREE_UPDATES) == RISE_FREE_UPDATES:
-            return second
-    fail("no second without an early rise")
 
 
 class Geometry:
@@ -74,15 +65,13 @@ def maximise(connection, window):
     connection.sync()
 
 
-def main(program_path, data_dir, bitmap_path):
-    second = quiet_second()
-    stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second))
-    colours = face_colours(bitmap_path)
-    game = model.Game(model.draw_board(second))
-    command = ["faketime", "-m", "-f", "@" + stamp, os.path.abspath(program_path), "--no-hud"]
-    sanitizer = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-    with session(command, data_dir, parts={"openbox"}, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1",
-                 ASAN_OPTIONS=sanitizer) as (program, env, display_name):
+def main(program_path, data_dir, bitmap_path, plan_tool, clock_library):
+    deal = dealt(plan_tool, SEED)
+    board = deal["start"]
+    colours = face_colours(bitmap_path, tints(deal))
+    command = [os.path.abspath(program_path), "--no-hud", "--seed", str(SEED)]
+    clock = DrivenClock(clock_library)
+    with clock, session(command, data_dir, parts={"openbox"}, **clock.env()) as (program, env, display_name):
         window_id = find_window(program, env)
         connection = xdisplay.Display(display_name)
         window = connection.create_resource_object("window", window_id)
@@ -95,8 +84,6 @@ def main(program_path, data_dir, bitmap_path):
                 return False  # not shown yet
 
         wait_for("the first frame", first_frame, PATIENCE)
-        key(env, "key", "p")
-        program.wait_lines("the pause", lambda lines: "Game paused" in lines, 10)
 
         def fitted():
             return geometry.frame_extents() and geometry.outer() == OUTER
@@ -108,14 +95,14 @@ def main(program_path, data_dir, bitmap_path):
         left, right, top, bottom = geometry.frame_extents()
         if client[2:] != (800 - left - right, 600 - top - bottom):
             fail("the client area is %r" % (client,))
-        check_screen(window_picture(window), EYE, game, {}, colours, "framed, %dx%d" % client[2:])
+        check_screen(window_picture(window), EYE, board, colours, "framed, %dx%d" % client[2:])
 
         def resized_to(size):
             return lambda: geometry.client()[2:] == size
 
         subprocess.run(["xdotool", "windowsize", str(window_id), "640", "400"], env=env, check=True, timeout=10)
         wait_for("the resize", resized_to((640, 400)), PATIENCE)
-        check_screen(window_picture(window), EYE, game, {}, colours, "resized to 640x400")
+        check_screen(window_picture(window), EYE, board, colours, "resized to 640x400")
 
         maximise(connection, window)
         screen = connection.screen()
@@ -123,23 +110,24 @@ def main(program_path, data_dir, bitmap_path):
         size = geometry.client()[2:]
         if size[0] > screen.width_in_pixels or size[1] > screen.height_in_pixels:
             fail("maximised beyond the screen: %r" % (size,))
-        check_screen(window_picture(window), EYE, game, {}, colours, "maximised, %dx%d" % size)
+        check_screen(window_picture(window), EYE, board, colours, "maximised, %dx%d" % size)
 
         subprocess.run(["xdotool", "windowminimize", "--sync", str(window_id)], env=env, check=True, timeout=10)
         wait_for("the minimised window", lambda: window.get_attributes().map_state != X.IsViewable, PATIENCE)
         frames = len(program.lines())
-        time.sleep(0.5)  # frames go on while minimised
+        turns = clock.turns()
+        wait_for("turns while minimised", lambda: clock.turns() > turns + 30, PATIENCE)
         subprocess.run(["xdotool", "windowactivate", "--sync", str(window_id)], env=env, check=True, timeout=10,
                        capture_output=True)
         wait_for("the restored window", lambda: window.get_attributes().map_state == X.IsViewable, PATIENCE)
-        check_screen(window_picture(window), EYE, game, {}, colours, "restored, %dx%d" % geometry.client()[2:])
+        check_screen(window_picture(window), EYE, board, colours, "restored, %dx%d" % geometry.client()[2:])
         if len(program.lines()) != frames:
             fail("lines while minimised: %r" % program.lines()[frames:])
         connection.close()
 
         close_and_finish(program, display_name, window_id)
         said = [line for line in program.lines() if not line.startswith(("Data len: ", "Sound buffer creation"))]
-        if said[:-3] != ["Game paused"]:
+        if said[:-3]:
             fail("the log: %r" % said)
         if program.err:
             fail("standard error: %r" % program.err)

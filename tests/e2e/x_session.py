@@ -321,20 +321,45 @@ def key(env, action, name):
     subprocess.run(["xdotool", action, name], env=env, check=True, timeout=5)
 
 
+class Keyboard:
+    """Keys pressed and released through the XTEST extension, as a keyboard
+    makes them, each in the X server when the call returns (a busy machine can
+    take long to start an xdotool process). A held key does not repeat."""
+
+    def __init__(self, display_name):
+        self.connection = xdisplay.Display(display_name)
+        self.connection.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        self.down = set()
+
+    def _send(self, kind, name):
+        xtest.fake_input(self.connection, kind, self.connection.keysym_to_keycode(XK.string_to_keysym(name)))
+        self.connection.sync()
+
+    def press(self, name):
+        self._send(X.KeyPress, name)
+        self.down.add(name)
+
+    def release(self, name):
+        self._send(X.KeyRelease, name)
+        self.down.discard(name)
+
+    def release_all(self):
+        for name in list(self.down):
+            self.release(name)
+
+    def close(self):
+        self.release_all()
+        self.connection.close()
+
+
 def hold(env, name, seconds):
-    """Holds a key for the given time, through the XTEST extension in this
-    process: a busy machine can take longer than a game's move to start an
-    xdotool process, and the key would be held that much longer."""
-    connection = xdisplay.Display(env["DISPLAY"])
+    """Holds a key for the given time, where nothing can tell when the program took it."""
+    keyboard = Keyboard(env["DISPLAY"])
     try:
-        code = connection.keysym_to_keycode(XK.string_to_keysym(name))
-        xtest.fake_input(connection, X.KeyPress, code)
-        connection.sync()
+        keyboard.press(name)
         time.sleep(seconds)
-        xtest.fake_input(connection, X.KeyRelease, code)
-        connection.sync()
     finally:
-        connection.close()
+        keyboard.close()
 
 
 def wait_camera_still(program):

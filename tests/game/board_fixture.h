@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/constants.h"
 #include "game/game.h"
 
 inline bool operator==(const Event& l, const Event& r) {
@@ -64,14 +65,14 @@ protected:
 
     // A die that started sinking earlier, credited to `player`, with `left` ms to go.
     void Sinking(int x, int y, int orientation, int left, int player = 0, int chain = 0) {
-        g.board[x][y] = Cell{SINKING, orientation, false, left / 10000.0f, chain};
+        g.board[x][y] = Cell{SINKING, orientation, false, SinkingHeight(left), chain};
         g.events.push_back({SINK, g.now + left, x, y, 0, player});
         g.events.push_back({CHANGE_STATE, g.now + left, x, y, FREE, 0});
     }
 
     // A die rising out of the ground with `left` ms to go.
     void Rising(int x, int y, int orientation, int left) {
-        g.board[x][y] = Cell{RISING, 0, false, 0.05f, 0};
+        g.board[x][y] = Cell{RISING, 0, false, kRiseStartHeight, 0};
         g.events.push_back({RISE, g.now + left, x, y, orientation, 0});
         g.events.push_back({CHANGE_STATE, g.now + left, x, y, OCCUPIED, orientation});
     }

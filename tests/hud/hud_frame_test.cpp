@@ -10,6 +10,7 @@
 
 #include "app/globals.h"
 #include "hud/hud.h"
+#include "render/player_colors.h"
 #include "render/render.h"
 #include "session/session.h"
 #include "tests/hud/screen_text.h"
@@ -23,8 +24,6 @@ constexpr int kHeight = 600;
 constexpr RECT kTopLeft = {0, 0, kWidth / 2, 80};
 constexpr RECT kTopRight = {kWidth / 2, 0, kWidth, 80};
 constexpr RECT kMiddle = {0, 200, kWidth, 400};
-constexpr D3DCOLOR kPlayer1 = 0xFF6666;
-constexpr D3DCOLOR kPlayer2 = 0x6666FF;
 constexpr D3DCOLOR kBanner = 0xFFE640;
 
 bool Inside(const RECT& r, int x, int y) {
@@ -105,8 +104,8 @@ TEST_F(HudFrameTest, PlayersReadTheScoresAndTheBannersAndNothingElseChanges) {
             if (c.chains[player] > 0) Chain(player, 1 + 4 * player, c.chains[player]);
 
         const Pixels shown = Frame(true);
-        EXPECT_EQ(Read(shown, kTopLeft, kPlayer1), c.read[0]);
-        EXPECT_EQ(Read(shown, kTopRight, kPlayer2), c.read[1]);
+        EXPECT_EQ(Read(shown, kTopLeft, kPlayerColors[0]), c.read[0]);
+        EXPECT_EQ(Read(shown, kTopRight, kPlayerColors[1]), c.read[1]);
         EXPECT_EQ(Read(shown, kMiddle, kBanner), c.read[2]);
 
         const Pixels game3d = Frame(false);

@@ -1,11 +1,14 @@
 // What the HUD writes for a game as it stands: the scores, a chain's
-// multiplier beside its player's score, and the banners.
+// multiplier beside its player's score, and the banners; online, what the
+// match waits for, the room and the round trip.
 #include "hud/hud.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "protocol/messages.h"
 
 namespace {
 
@@ -65,6 +68,74 @@ TEST(HudText, ShowsTheScoresTheMultipliersAndTheBanners) {
         EXPECT_EQ(std::string(text.score[1]), c.expected[1]);
         EXPECT_EQ(std::string(text.banner), c.expected[2]);
         EXPECT_EQ(std::string(text.hint), c.expected[3]);
+    }
+}
+
+// Each case changes a match in play, at its round trip of 42 ms, one way.
+TEST(HudText, OnlineSaysWhatTheMatchWaitsFor) {
+    const struct {
+        const char* what;
+        void (*change)(OnlineStatus&);
+        const char* expected[3];  // banner, hint, status
+    } cases[] = {
+        {"in play", [](OnlineStatus&) {}, {"", "", "Room K7M2QX   round trip 42 ms"}},
+        {"paused", [](OnlineStatus& s) { s.paused = true; }, {"Paused", "P: resume", "Room K7M2QX   round trip 42 ms"}},
+        {"a hiccup", [](OnlineStatus& s) { s.holdMs = kHoldShownMs - 1; }, {"", "", "Room K7M2QX   round trip 42 ms"}},
+        {"held up",
+         [](OnlineStatus& s) { s.holdMs = kHoldShownMs; },
+         {"Waiting for the other player", "", "Room K7M2QX   round trip 42 ms"}},
+        {"connecting",
+         [](OnlineStatus& s) { s = OnlineStatus{.server = "127.0.0.1:8080"}; },
+         {"Connecting", "127.0.0.1:8080", ""}},
+        {"joining",
+         [](OnlineStatus& s) { s = OnlineStatus{.server = "h:1", .code = "K7M2QX", .host = false}; },
+         {"Joining K7M2QX", "h:1", ""}},
+        {"no server yet",
+         [](OnlineStatus& s) { s = OnlineStatus{.server = "h:1", .link = LINK_UNREACHABLE}; },
+         {"No server", "at h:1; trying again", ""}},
+        {"the host alone",
+         [](OnlineStatus& s) { s.peer = PEER_ABSENT, s.roundTripMs = -1; },
+         {"Room K7M2QX", "Waiting for the other player", "Room K7M2QX"}},
+        {"the other away",
+         [](OnlineStatus& s) { s.peer = PEER_AWAY, s.peerSecondsLeft = 57, s.roundTripMs = -1; },
+         {"The other player dropped out", "Waiting 57 s for them to come back", "Room K7M2QX"}},
+        {"the other gone",
+         [](OnlineStatus& s) { s.peer = PEER_GONE, s.end = END_PEER_LEFT; },
+         {"The other player left", "F3: play on against the computer", "Room K7M2QX   round trip 42 ms"}},
+        {"the server lost",
+         [](OnlineStatus& s) { s.link = LINK_LOST, s.roundTripMs = -1; },
+         {"Lost the server", "Trying again  F3: play on alone", "Room K7M2QX"}},
+        {"the room lost",
+         [](OnlineStatus& s) { s.end = END_REFUSED, s.refusal = ERR_UNKNOWN_ROOM; },
+         {"The server lost the room", "F3: play on against the computer", "Room K7M2QX   round trip 42 ms"}},
+        {"no such room",
+         [](OnlineStatus& s) {
+             s = OnlineStatus{.code = "K7M2QX", .host = false, .end = END_REFUSED, .refusal = ERR_UNKNOWN_ROOM};
+         },
+         {"No room K7M2QX", "", ""}},
+        {"a room full",
+         [](OnlineStatus& s) {
+             s = OnlineStatus{.code = "K7M2QX", .host = false, .end = END_REFUSED, .refusal = ERR_ROOM_FULL};
+         },
+         {"Room K7M2QX is full", "", ""}},
+        {"a reason of a newer server",
+         [](OnlineStatus& s) { s = OnlineStatus{.end = END_REFUSED, .refusal = 40}; },
+         {"The server said no (40)", "", ""}},
+        {"the computer has the other seat",
+         [](OnlineStatus& s) { s.end = END_PEER_LEFT, s.computerSeat = true, s.paused = true; },
+         {"Paused", "P: resume", "Room K7M2QX   offline"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OnlineStatus status{.server = "127.0.0.1:8080", .code = "K7M2QX", .welcomed = true, .link = LINK_UP,
+                            .peer = PEER_PRESENT, .roundTripMs = 42};
+        c.change(status);
+        Game game(0, 7, 2, 1);
+        const HudText text = ComposeOnlineHudText(game, status);
+        EXPECT_EQ(std::string(text.banner), c.expected[0]);
+        EXPECT_EQ(std::string(text.hint), c.expected[1]);
+        EXPECT_EQ(std::string(text.status), c.expected[2]);
+        EXPECT_EQ(std::string(text.score[0]), "0");
     }
 }
 

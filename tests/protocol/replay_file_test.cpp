@@ -23,7 +23,7 @@ std::vector<TickInput> Restless(size_t ticks) {
     return inputs;
 }
 
-constexpr TickInput kUp = {0, 0}, kLeft = {2, 0}, kNone = {4, 0}, kNewGame = {4, INPUT_NEW_GAME};
+constexpr TickInput kUp = {0, 0}, kLeft = {2, 0}, kNone = {4, 0}, kNewGame = {4, NEW_GAME};
 
 TEST(ReplayFile, WhatIsWrittenReadsBack) {
     Replay replay{.version = kProtocolVersion, .seed = 0xDEADBEEF, .inputs = {}};

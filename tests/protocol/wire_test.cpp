@@ -15,8 +15,8 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> values) { return {values.b
 
 std::vector<TickInput> EveryInput() {
     std::vector<TickInput> inputs;
-    for (uint8_t flags = 0; flags <= kAllInputFlags; ++flags)
-        for (uint8_t command = 0; command <= kLastCommand; ++command)
+    for (uint8_t flags = 0; flags <= (PAUSE_TOGGLE | NEW_GAME); ++flags)
+        for (uint8_t command = 0; command <= NONE; ++command)
             inputs.push_back({command, flags});
     return inputs;
 }
@@ -29,7 +29,7 @@ TEST(Wire, EveryMessageComesBackAsItWent) {
         RejoinMessage{kCode, 1, UINT64_MAX, 0xDEADBEEF},
         LeaveMessage{},
         InputsMessage{1, 70000, 69990, EveryInput()},
-        InputsMessage{0, 0, 0, std::vector<TickInput>(kMaxInputsPerMessage, TickInput{4, INPUT_NEW_GAME})},
+        InputsMessage{0, 0, 0, std::vector<TickInput>(kMaxInputsPerMessage, TickInput{4, NEW_GAME})},
         HashMessage{1, 4000000000u, 0x0123456789ABCDEF},
         SnapshotMessage{12, {}},
         SnapshotMessage{13, std::vector<uint8_t>(kMaxSnapshotBytes, 0xA5)},
@@ -61,7 +61,7 @@ TEST(Wire, EveryMessageComesBackAsItWent) {
 TEST(Wire, BytesAreTheDocumentedOnes) {
     EXPECT_EQ(Encode(HostMessage{kNoRoomCode}), Bytes({1, 1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Encode(JoinMessage{kCode}), Bytes({2, 1, 0, 'K', '7', 'M', '2', 'Q', 'X'}));
-    EXPECT_EQ(Encode(InputsMessage{1, 0x01020304, 5, {{3, INPUT_PAUSE}, {0, INPUT_NEW_GAME}}}),
+    EXPECT_EQ(Encode(InputsMessage{1, 0x01020304, 5, {{3, PAUSE_TOGGLE}, {0, NEW_GAME}}}),
               Bytes({5, 1, 4, 3, 2, 1, 5, 0, 0, 0, 2, 3 | 1 << 3, 0 | 2 << 3}));
     EXPECT_EQ(Encode(PeerMessage{PEER_AWAY, 60}), Bytes({11, 2, 60, 0}));
     EXPECT_EQ(Encode(ErrorMessage{ERR_BAD_VERSION, 1}), Bytes({13, 1, 1, 0}));

@@ -1,5 +1,8 @@
 // The raster fonts of the executable (RT_FONT): what tools/bake_font made of
-// DejaVu Sans Bold at build time, and that baking again gives the same bytes.
+// DejaVu Sans Bold at build time, that baking again gives the same bytes, and
+// that each glyph is its character as FreeType draws it.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,6 +45,57 @@ RasterGlyph GlyphOf(const Embedded& font, char c) {
     std::memcpy(&glyph, &font.bytes[sizeof(RasterFontHeader) + (c - font.header.firstChar) * sizeof glyph],
                 sizeof glyph);
     return glyph;
+}
+
+// A glyph's inked pixels (coverage of half or more), placed from the pen
+// position on the baseline: left to the right, top up.
+struct Ink {
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<bool> on;  // width x height, top row first
+
+    bool At(int x, int y) const {  // x from the pen, y down from the baseline
+        const int col = x - left, row = y + top;
+        return col >= 0 && row >= 0 && col < width && row < height && on[row * width + col];
+    }
+};
+
+Ink InkOf(int left, int top, int width, int height, const unsigned char* coverage, int pitch) {
+    Ink ink{left, top, width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ink.on.push_back(coverage[y * pitch + x] >= 128);
+    return ink;
+}
+
+Ink BakedInk(const Embedded& font, char c) {
+    const RasterGlyph g = GlyphOf(font, c);
+    const unsigned char* atlas =
+        &font.bytes[sizeof font.header + font.header.charCount * sizeof(RasterGlyph)];
+    return InkOf(g.left, g.top, g.width, g.height, atlas + g.y * font.header.atlasWidth + g.x,
+                 font.header.atlasWidth);
+}
+
+// Shared ink over all ink, at the best of the placements a pixel apart: the
+// size FreeType is asked for here may round an edge otherwise than the baker's.
+double Likeness(const Ink& a, const Ink& b) {
+    // Where either lies, a pixel more on each side for the shifts.
+    const int left = std::min(a.left, b.left) - 1, right = std::max(a.left + a.width, b.left + b.width) + 1;
+    const int top = -std::max(a.top, b.top) - 1, bottom = std::max(a.height - a.top, b.height - b.top) + 1;
+    double best = 0.0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            int both = 0, either = 0;
+            for (int y = top; y <= bottom; ++y) {
+                for (int x = left; x <= right; ++x) {
+                    const bool inA = a.At(x, y), inB = b.At(x - dx, y - dy);
+                    both += inA && inB;
+                    either += inA || inB;
+                }
+            }
+            if (either > 0) best = std::max(best, static_cast<double>(both) / either);
+        }
+    }
+    return best;
 }
 
 TEST(RasterFonts, TheExecutableHoldsDejaVuSansBoldAtTheHudsSizes) {
@@ -95,6 +149,48 @@ TEST(RasterFonts, EnumerationEndsWhenTheCallbackSaysSoOrFindsNone) {
         EXPECT_EQ(GetLastError(), c.error);
         EXPECT_EQ(calls, c.calls);
     }
+}
+
+// The tests read the screen by the shapes of these same glyphs, so a glyph
+// baked under another character would still read as that character: here
+// FreeType itself draws every character of DejaVu Sans Bold at each font's
+// size, and each baked glyph must be most like its own character's drawing.
+TEST(RasterFonts, EachGlyphIsItsCharacterAsFreeTypeDrawsIt) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Face(library, ROLVO_FONT_FILE, 0, &face), 0);
+    for (const Embedded& font : EmbeddedFonts()) {
+        SCOPED_TRACE(font.header.height);
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, font.header.emHeight), 0);
+        std::vector<Ink> drawn;
+        for (int c = font.header.firstChar; c < font.header.firstChar + font.header.charCount; ++c) {
+            ASSERT_EQ(FT_Load_Char(face, c, FT_LOAD_RENDER), 0);
+            const FT_Bitmap& b = face->glyph->bitmap;
+            drawn.push_back(InkOf(face->glyph->bitmap_left, face->glyph->bitmap_top,
+                                  static_cast<int>(b.width), static_cast<int>(b.rows), b.buffer, b.pitch));
+        }
+        for (int c = font.header.firstChar; c < font.header.firstChar + font.header.charCount; ++c) {
+            const Ink baked = BakedInk(font, static_cast<char>(c));
+            if (baked.width == 0) continue;
+            int likest = 0;
+            double likeness[2] = {0.0, 0.0};  // of its own character, of the likest other
+            for (int d = font.header.firstChar; d < font.header.firstChar + font.header.charCount; ++d) {
+                const double l = Likeness(baked, drawn[d - font.header.firstChar]);
+                if (d == c) {
+                    likeness[0] = l;
+                } else if (l > likeness[1]) {
+                    likeness[1] = l;
+                    likest = d;
+                }
+            }
+            EXPECT_GE(likeness[0], 0.97) << "'" << static_cast<char>(c) << "'";
+            EXPECT_GT(likeness[0], likeness[1]) << "'" << static_cast<char>(c) << "' is drawn more like '"
+                                                << static_cast<char>(likest) << "'";
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
 }
 
 TEST(RasterFonts, BakingAgainGivesTheEmbeddedBytes) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -279,6 +280,42 @@ TEST(Session, RepairsADesyncWithTheOtherSidesConfirmedState) {
     PlayInStep(host, hostInputs, other, otherInputs, 300);
     for (int tick = host.ConfirmedTicks() - Timeline::kDepth; tick < host.ConfirmedTicks(); ++tick)
         ASSERT_EQ(host.ConfirmedHash(tick), other.ConfirmedHash(tick)) << tick;
+}
+
+// Told of every run of a tick, again after going back, and of each tick once
+// it is confirmed: once, in order, after the run that left the confirmed state.
+class Watcher : public TickWatcher {
+public:
+    void TickRan(int tick, const Game& game) override {
+        ++runs;
+        lastRun[tick] = StateHash(game);
+    }
+    void TickConfirmed(int tick) override {
+        confirmed.push_back(tick);
+        EXPECT_EQ(lastRun[tick], session->ConfirmedHash(tick)) << tick;
+    }
+
+    RollbackSession* session = nullptr;
+    int runs = 0;
+    std::map<int, uint64_t> lastRun;
+    std::vector<int> confirmed;
+};
+
+TEST(Session, AWatcherSeesEveryRunOfATickAndEachTickConfirmedOnceInOrder) {
+    Watcher watcher;
+    RollbackSession session(0, kMatchSeed, {2, 30}, nullptr, &watcher);
+    watcher.session = &session;
+    for (int tick = 0; tick < 20; ++tick)
+        ASSERT_TRUE(session.AdvanceTick({}));
+    EXPECT_EQ(watcher.runs, 20);
+
+    // Player 2 went left from tick 5, not as guessed: ticks 5 to 19 run again.
+    std::vector<TickedInput> remote;
+    for (int tick = 0; tick < 10; ++tick)
+        remote.push_back({tick, {static_cast<uint8_t>(tick < 5 ? NONE : LEFT), 0}});
+    ASSERT_TRUE(session.AddRemoteInputs(remote));
+    EXPECT_EQ(watcher.runs, 35);
+    EXPECT_EQ(watcher.confirmed, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 }  // namespace

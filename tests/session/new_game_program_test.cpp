@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "render/player_colors.h"
 #include "tests/hud/screen_text.h"
 #include "tests/session/scripted_run.h"
 
@@ -16,8 +17,6 @@ constexpr int kFillAt = 10;
 constexpr RECT kTopLeft = {0, 0, 400, 80};
 constexpr RECT kTopRight = {400, 0, 800, 80};
 constexpr RECT kMiddle = {0, 200, 800, 400};
-constexpr D3DCOLOR kPlayer1 = 0xFF6666;
-constexpr D3DCOLOR kPlayer2 = 0x6666FF;
 constexpr D3DCOLOR kBanner = 0xFFE640;
 
 struct Reading {
@@ -29,7 +28,7 @@ Reading Read(const Pixels& frame) {
     const auto read = [&](const RECT& region, D3DCOLOR ink) {
         return ReadScreenText(frame.colors, frame.width, frame.height, region, ink);
     };
-    return {{read(kTopLeft, kPlayer1), read(kTopRight, kPlayer2)}, read(kMiddle, kBanner)};
+    return {{read(kTopLeft, kPlayerColors[0]), read(kTopRight, kPlayerColors[1])}, read(kMiddle, kBanner)};
 }
 
 int FreeCells(const Game& game) {

@@ -38,9 +38,9 @@ extern "C" void __wrap__Z6Renderv() {
     onFrame(++frames);
 }
 
-ProgramRun RunFrames(const std::function<void(int frame)>& step) {
+ProgramRun RunFrames(const std::function<void(int frame)>& step, const char* commandLine) {
     onFrame = step;
-    return RunProgram();
+    return RunProgram(commandLine);
 }
 
 Pixels LastFrame() {

@@ -14,9 +14,9 @@
 
 inline constexpr DWORD kFrameMs = 16;
 
-// Runs the program to its end; step(n) comes after the n-th frame (from 1) is
-// drawn, and one of the steps must close the window.
-ProgramRun RunFrames(const std::function<void(int frame)>& step);
+// Runs the program with the command line to its end; step(n) comes after the
+// n-th frame (from 1) is drawn, and one of the steps must close the window.
+ProgramRun RunFrames(const std::function<void(int frame)>& step, const char* commandLine = "");
 
 // The picture of the frame just drawn.
 Pixels LastFrame();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "app/globals.h"
@@ -18,13 +19,16 @@ TEST(ParseOptions, ReadsWhatItKnows) {
         bool computer1;
         bool computer2;
         int level;
+        std::optional<unsigned> seed;
     };
     const Case cases[] = {
-        {"", true, false, false, 2},
-        {"--no-hud", false, false, false, 2},
-        {"--cpu 2", true, false, true, 2},
-        {"--cpu 1,2 --level 3", true, true, true, 3},
-        {"  --level 1   --cpu 2,1 --no-hud ", false, true, true, 1},
+        {"", true, false, false, 2, {}},
+        {"--no-hud", false, false, false, 2, {}},
+        {"--cpu 2", true, false, true, 2, {}},
+        {"--cpu 1,2 --level 3", true, true, true, 3, {}},
+        {"  --level 1   --cpu 2,1 --no-hud ", false, true, true, 1, {}},
+        {"--seed 0", true, false, false, 2, 0u},
+        {"--cpu 2 --seed 4294967295", true, false, true, 2, 4294967295u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -35,12 +39,41 @@ TEST(ParseOptions, ReadsWhatItKnows) {
         EXPECT_EQ(options.computer[0], c.computer1);
         EXPECT_EQ(options.computer[1], c.computer2);
         EXPECT_EQ(options.level, c.level);
+        EXPECT_EQ(options.seed, c.seed);
+    }
+}
+
+TEST(ParseOptions, ReadsOnlinePlay) {
+    const struct {
+        const char* commandLine;
+        bool host;
+        const char* join;
+        const char* server;
+    } cases[] = {
+        {"", false, "", ""},
+        {"--host", true, "", ""},
+        {"--join K7M2QX", false, "K7M2QX", ""},
+        {"--join k7m2qx --cpu 2", false, "K7M2QX", ""},
+        {"--server [::1]:9000 --host", true, "", "[::1]:9000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        Options options;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(c.commandLine, &options, &error)) << error;
+        EXPECT_EQ(options.host, c.host);
+        EXPECT_EQ(options.join, c.join);
+        EXPECT_EQ(options.server, c.server);
+        EXPECT_EQ(options.online(), c.host || *c.join);
     }
 }
 
 TEST(ParseOptions, RefusesTheRestAndSaysWhy) {
-    for (const char* commandLine : {"--cpu", "--cpu 3", "--cpu 2,2", "--cpu 1,", "--cpu ,1", "--level 0",
-                                    "--level 4", "--level", "--level 22", "--nohud", "2"}) {
+    for (const char* commandLine :
+         {"--cpu", "--cpu 3", "--cpu 2,2", "--cpu 1,", "--cpu ,1", "--level 0", "--level 4", "--level",
+          "--level 22", "--nohud", "2", "--seed", "--seed -1", "--seed 4294967296", "--seed 12x", "--seed --cpu",
+          "--join", "--join K7M2Q", "--join K7M2QO", "--host --join K7M2QX", "--server 127.0.0.1:8080",
+          "--host --server", "--host --server 127.0.0.1", "--host --seed 5"}) {
         SCOPED_TRACE(commandLine);
         Options options;
         std::string error;
@@ -60,6 +93,41 @@ TEST(ReadCommandLine, HelpAndBadOptionsEndTheProgram) {
     EXPECT_FALSE(ReadCommandLine("--fast", &status));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown option --fast"), std::string::npos);
     EXPECT_EQ(status, 2);
+}
+
+TEST(ReadCommandLine, TheServerOfOnlinePlayIsNamedElseROLVO_SERVERsElseThisMachines) {
+    const struct {
+        const char* environment;  // null: unset
+        const char* commandLine;
+        const char* server;       // null: the program ends
+    } cases[] = {
+        {nullptr, "--host", "127.0.0.1:8080"},
+        {"games.example.org:9000", "--join K7M2QX", "games.example.org:9000"},
+        {"games.example.org:9000", "--host --server 10.0.0.2:8080", "10.0.0.2:8080"},
+        {"", "--host", "127.0.0.1:8080"},
+        {"games.example.org", "--host", nullptr},
+        {"games.example.org", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        if (c.environment)
+            setenv("ROLVO_SERVER", c.environment, 1);
+        else
+            unsetenv("ROLVO_SERVER");
+        g_options = Options{};
+        int status = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ReadCommandLine(c.commandLine, &status), c.server != nullptr);
+        const std::string complaint = testing::internal::GetCapturedStderr();
+        if (c.server) {
+            EXPECT_EQ(g_options.server, c.server);
+        } else {
+            EXPECT_EQ(status, 2);
+            EXPECT_NE(complaint.find("ROLVO_SERVER"), std::string::npos);
+        }
+    }
+    unsetenv("ROLVO_SERVER");
+    g_options = Options{};
 }
 
 // Plays until told it ended, like a copy of a sound effect.

@@ -1,11 +1,13 @@
 """The browser build in headless Chromium, against the native program.
 
-The page's clock is fixed to the second the native play test plays (Date.now,
-which the program's time() reads, is replaced before the module starts), so
-both draw the same board: the canvas must equal a picture of the native
-program's window on that board, taken here, and the script of the play test,
-played with key events sent over the DevTools protocol, must give the console
-panel the log the rules predict, the log the native program prints for it.
+The page deals the board of the native play test's seed (?seed=N), and its
+clock is the test's, as the native program's is (performance.now, which the
+program's clock reads, is replaced before the module starts, and moves on only
+by the test's ticks): the canvas must equal a picture of the native program's
+window on that board, taken here, and the script of the play test, played with
+key events sent over the DevTools protocol, must give the console panel the
+log plan_game has for it, the log the native program prints for it, and the
+canvas its pictures.
 Along the way: no error in the browser's console, the sounds' "Data len"
 lines as native, the audio running after the first key, the canvas with the
 focus and the page not scrolled by the game's keys, and the weight of what the
@@ -15,8 +17,9 @@ page elements that Enter dismisses. The HUD shows the scores in the canvas's
 top corners, read as the native play test reads them; with ?cpu=1,2 the
 computer plays both players, and F3 hands player 2 back to the keyboard.
 
-Usage: browser_test.py WEB_DATA_DIR PROGRAM DATA_DIR DICE_BITMAP OUT_DIR READ_SCREEN_TEXT
-Exits with 77 (skipped) only when Chromium cannot start. Pictures that
+Usage: browser_test.py WEB_DATA_DIR PROGRAM DATA_DIR DICE_BITMAP OUT_DIR READ_SCREEN_TEXT PLAN_GAME
+                       DRIVEN_CLOCK_LIBRARY
+Exits with 77 (skipped) only where Chromium is not installed. Pictures that
 differ are left in OUT_DIR.
 """
 
@@ -29,11 +32,12 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from devtools import KEYS, Browser, CannotStart, decode_png, serve  # noqa: E402
+from devtools import KEYS, Browser, decode_png, installed, serve  # noqa: E402
+from driven_clock import DrivenClock  # noqa: E402
+from game_plan import scripted_game, step_key, tints  # noqa: E402
 from hud_screen import corners  # noqa: E402
-import play_model as model  # noqa: E402
 from play_screen import BLUE, Shot, capture, check_screen, face_colours  # noqa: E402
-from play_test import FIRST_SECOND, RISE_FREE_UPDATES, START_EYE, START_LINES, play  # noqa: E402
+from play_test import START_EYE, START_LINES, play  # noqa: E402
 from x_session import PATIENCE, fail, find_window, run_test, session  # noqa: E402
 from Xlib import display as xdisplay  # noqa: E402
 
@@ -44,9 +48,22 @@ MATCHING_SHARE = 0.97
 TOLERANCE = 12
 WEIGHT_LIMIT = 1 << 20
 PAGE_FILES = ["index.html", "rolvo.js", "rolvo.wasm", "clunk.wav", "slide.wav", "zap.wav", "gameover.wav"]
-# The page's clock stands still at that second: a busy machine may take
-# seconds before the program asks for the time.
-FIXED_CLOCK = "Date.now = () => %d * 1000;"
+# The page's clock in the test's hands, as driven_clock has the native one:
+# it stands still but for the ticks run() gives, one to each animation frame.
+# The game asked for its frame before the test's callback did, so its turn
+# comes first in every frame: each tick is taken by the turn of the frame
+# after the one that gave it, and run() ends once the turn that took the last
+# tick is over.
+DRIVEN_CLOCK = """(() => {
+  let now = 0;
+  performance.now = () => now;
+  window.rolvoClock = {run: ticks => new Promise(done => {
+    const next = () => requestAnimationFrame(() => {
+      if (ticks.length) { now += ticks.shift(); next(); } else done();
+    });
+    next();
+  })};
+})();"""
 NO_WEBGL2 = """(() => {
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
@@ -55,12 +72,11 @@ NO_WEBGL2 = """(() => {
 })();"""
 
 
-def native_start(program_path, data_dir, second):
-    """The native program's start lines and first picture, for a game started in this second."""
-    # Without "@" the clock stands still at that second, as the page's does.
-    stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(second))
-    command = ["faketime", "-m", "-f", stamp, os.path.abspath(program_path)]
-    with session(command, data_dir, TZ="UTC", FAKETIME_DONT_FAKE_MONOTONIC="1", ALSOFT_DRIVERS="null") as (
+def native_start(program_path, data_dir, seed, clock_library):
+    """The native program's start lines and first picture, for a game of this seed."""
+    # Its clock stands still, as the page's does.
+    command = [os.path.abspath(program_path), "--seed", str(seed)]
+    with DrivenClock(clock_library) as clock, session(command, data_dir, ALSOFT_DRIVERS="null", **clock.env()) as (
             program, env, display_name):
         # The window is found once it shows its first frame.
         connection = xdisplay.Display(display_name)
@@ -71,18 +87,10 @@ def native_start(program_path, data_dir, second):
 
 
 class PageConsole:
-    """The page's console panel, as the play script reads a console. Each line
-    gets the time it was shown, as the page's clock has it."""
+    """The page's console panel, as the play script reads a console."""
 
-    def __init__(self, browser, clock):
-        self.browser, self.clock = browser, clock
-        browser.evaluate("new MutationObserver(changes => changes.forEach(change => change.addedNodes.forEach("
-                         "line => line.dataset.shown = performance.now()))).observe("
-                         "document.getElementById('console'), {childList: true}), 0")
-
-    def last_line_time(self):
-        return self.clock.monotonic(self.browser.evaluate(
-            "Number(Array.from(document.querySelectorAll('#console .out')).pop().dataset.shown)"))
+    def __init__(self, browser):
+        self.browser = browser
 
     def lines(self, kind="out"):
         return self.browser.evaluate(
@@ -99,62 +107,33 @@ def canvas_picture(browser):
     return lambda: browser.screenshot(rect)
 
 
-class PageClock:
-    """Turns the page's performance.now() into this test's time.monotonic(),
-    from the quickest of a few round trips."""
-
-    def __init__(self, browser):
-        trips = []
-        for _ in range(5):
-            before = time.monotonic()
-            page = browser.evaluate("performance.now()") / 1000
-            after = time.monotonic()
-            trips.append((after - before, (before + after) / 2 - page))
-        self.offset = min(trips)[1]
-
-    def monotonic(self, page_milliseconds):
-        return page_milliseconds / 1000 + self.offset
-
-
-def frame_picture(browser, clock):
+def frame_picture(browser):
     """The frame the game draws next, read from the canvas in that very
-    animation frame, with the time it was drawn: a screenshot may come a
-    while later on a busy machine, when the dice have sunk further."""
-    data, when = browser.evaluate(
-        "new Promise(done => requestAnimationFrame(time => "
-        "done([document.getElementById('canvas').toDataURL('image/png'), time])))")
-    image = decode_png(base64.b64decode(data.split(",", 1)[1]))
-    image.taken = clock.monotonic(when)
-    return image
+    animation frame."""
+    data = browser.evaluate("new Promise(done => requestAnimationFrame(() => "
+                            "done(document.getElementById('canvas').toDataURL('image/png'))))")
+    return decode_png(base64.b64decode(data.split(",", 1)[1]))
 
 
-# A move takes 300 ms of the game's time; then its player is ready again.
-MOVE_MILLISECONDS = 300
+def run_clock(browser, ticks):
+    browser.evaluate("rolvoClock.run(%s)" % json.dumps(ticks))
 
 
-def press(browser, name):
-    """A key held for exactly one turn of the game, the way the protocol sends
-    keys: down; then up as soon as the page has run the next animation frame,
-    the one whose turn reads the key (the game's turn comes first, since the
-    game asked for that frame earlier). Returns once its move is over."""
-    key, code = KEYS[name][:2]
+def press(browser, name, held):
+    """A key held through the turns that take the ticks `held`. The page
+    posts a key to the program as the protocol delivers it, so the program
+    has taken it in before the turn that takes the first tick, and the key
+    comes up only after the turn that took the last."""
     browser.key("keyDown", name)
-    turn = browser.evaluate(
-        "new Promise(done => requestAnimationFrame(time => {"
-        " document.getElementById('canvas').dispatchEvent("
-        "  new KeyboardEvent('keyup', {key: %s, code: %s, bubbles: true}));"
-        " done(time); }))" % (json.dumps(key), json.dumps(code)))
+    run_clock(browser, held)
     browser.key("keyUp", name)
-    browser.evaluate(
-        "new Promise(done => { const wait = time => requestAnimationFrame("
-        " time >= %f ? () => done() : wait); requestAnimationFrame(wait); })" % (turn + MOVE_MILLISECONDS + 100))
 
 
-def hud_corners(reader, image):
+def hud_corners(reader, image, inks):
     """What the HUD shows in the top corners of a picture of the canvas."""
     pixels = bytearray(4 * image.width * image.height)
     pixels[0::4], pixels[1::4], pixels[2::4] = image.rgb[2::3], image.rgb[1::3], image.rgb[0::3]
-    return corners(reader, Shot(image.width, image.height, bytes(pixels)))
+    return corners(reader, Shot(image.width, image.height, bytes(pixels)), inks)
 
 
 def audio_states(browser):
@@ -189,11 +168,10 @@ def page_weight(browser, folder, address):
     return sum(sizes.values())
 
 
-def play_in_page(browser, folder, address, second, board, plan, native_lines, native_shot, colours, out_dir,
-                 reader):
-    browser.call("Page.addScriptToEvaluateOnNewDocument", source=FIXED_CLOCK % second)
+def play_in_page(browser, folder, address, plan, native_lines, native_shot, colours, out_dir, reader):
+    browser.call("Page.addScriptToEvaluateOnNewDocument", source=DRIVEN_CLOCK)
     started = time.monotonic()
-    browser.navigate(address)
+    browser.navigate(address + "?seed=%d" % plan["seed"])
     browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
         "document.getElementById('canvas').style.visibility === 'visible'"), PATIENCE)
     picture = canvas_picture(browser)
@@ -201,8 +179,7 @@ def play_in_page(browser, folder, address, second, board, plan, native_lines, na
     print("first frame %.1f s after navigating" % (time.monotonic() - started))
     if browser.evaluate("document.activeElement && document.activeElement.id") != "canvas":
         fail("the canvas does not have the focus")
-    clock = PageClock(browser)
-    console = PageConsole(browser, clock)
+    console = PageConsole(browser)
     if [line for line in console.lines() if line.startswith(START_LINES)] != native_lines:
         fail("the page's start lines %r differ from the native %r" % (console.lines(), native_lines))
     # Escape is no key press the browser lets start the audio with; the
@@ -212,7 +189,7 @@ def play_in_page(browser, folder, address, second, board, plan, native_lines, na
     if audio_states(browser) != ["suspended"]:
         fail("audio before any key but Escape: %r" % audio_states(browser))
 
-    canvas = frame_picture(browser, clock)
+    canvas = frame_picture(browser)
     share = matching_share(canvas, native_shot)
     print("canvas against the native window: %.2f%% of pixels within %d" % (100 * share, TOLERANCE))
     if share < MATCHING_SHARE:
@@ -220,19 +197,19 @@ def play_in_page(browser, folder, address, second, board, plan, native_lines, na
             shot.save_png(os.path.join(out_dir, "start_%s.png" % name))
         fail("the canvas differs from the native picture of the same board (both in %s)" % out_dir)
 
-    game = model.Game(board)
+    def check_frame(board, what):
+        return check_screen(lambda: frame_picture(browser), START_EYE, board, colours, what)
 
-    def check_frame(sink_start, what):
-        check_screen(lambda: frame_picture(browser, clock), START_EYE, game, sink_start, colours, what, 10)
-
-    check_frame({}, "at start")
-    if hud_corners(reader, canvas) != ("0", "0"):
-        fail("at start the corners read %r" % (hud_corners(reader, canvas),))
-    play(plan, game, lambda name: press(browser, name), console, check_frame)
-    print("log as predicted: %r" % game.log)
-    scores = tuple(str(score) for score in game.scores)
+    inks = plan["playerColors"]
+    check_frame(plan["start"], "at start")
+    if hud_corners(reader, canvas, inks) != ("0", "0"):
+        fail("at start the corners read %r" % (hud_corners(reader, canvas, inks),))
+    play(plan, lambda ticks: run_clock(browser, ticks), lambda name, held: press(browser, name, held), console,
+         check_frame)
+    print("log as planned: %r" % plan["steps"][-1]["log"])
+    scores = tuple(str(player["score"]) for player in plan["steps"][-1]["board"]["players"])
     browser.wait_for("the corners to read %r" % (scores,),
-                     lambda: hud_corners(reader, frame_picture(browser, clock)) == scores, 10)
+                     lambda: hud_corners(reader, frame_picture(browser), inks) == scores, 10)
     if audio_states(browser) != ["running"]:
         fail("audio after the keys: %r" % audio_states(browser))
     if browser.evaluate("document.documentElement.scrollHeight <= innerHeight"):
@@ -251,21 +228,25 @@ def play_in_page(browser, folder, address, second, board, plan, native_lines, na
         fail("the page weighs more than %d bytes" % WEIGHT_LIMIT)
 
 
-def sounds_dropped_while_silent(browser, address, second):
+def sounds_dropped_while_silent(browser, address, plan):
     """The first roll of the play script, made with key events the page sends
     itself, which do not let the browser start the audio: its sounds are
     dropped, not left waiting to play all at once when the audio starts."""
-    browser.call("Page.addScriptToEvaluateOnNewDocument", source=FIXED_CLOCK % second)
-    browser.navigate(address)
+    clock = browser.call("Page.addScriptToEvaluateOnNewDocument", source=DRIVEN_CLOCK)["identifier"]
+    browser.navigate(address + "?seed=%d" % plan["seed"])
     browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
         "document.getElementById('canvas').style.visibility === 'visible'"), PATIENCE)
-    console = PageConsole(browser, PageClock(browser))
-    browser.evaluate(
-        "new Promise(done => { const canvas = document.getElementById('canvas');"
-        " const send = kind => canvas.dispatchEvent(new KeyboardEvent(kind, {key: 'ArrowUp', code: 'ArrowUp',"
-        "  bubbles: true}));"
-        " send('keydown'); requestAnimationFrame(() => { send('keyup'); done(); }); })")
-    console.wait_lines("the roll's score", lambda lines: "Score: 4" in lines, 30)
+    console = PageConsole(browser)
+    roll = plan["steps"][0]
+    key, code = KEYS[step_key(roll)][:2]
+    send = ("document.getElementById('canvas').dispatchEvent(new KeyboardEvent(%s, {key: %s, code: %s, "
+            "bubbles: true}))")
+    browser.evaluate(send % (json.dumps("keydown"), json.dumps(key), json.dumps(code)))
+    run_clock(browser, roll["held"])
+    browser.evaluate(send % (json.dumps("keyup"), json.dumps(key), json.dumps(code)))
+    run_clock(browser, roll["released"])
+    console.wait_lines("the roll's lines", lambda lines: lines[-len(roll["log"]):] == roll["log"], 30)
+    browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=clock)
     browser.evaluate("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done())))")
     if audio_states(browser) != ["suspended"]:
         fail("audio after keys the page sent itself: %r" % audio_states(browser))
@@ -279,7 +260,7 @@ def computers_in_page(browser, address):
     """?cpu=1,2: with no key pressed, the computer scores; F3 hands player 2
     back to the keyboard."""
     browser.navigate(address + "?cpu=1,2")
-    console = PageConsole(browser, PageClock(browser))
+    console = PageConsole(browser)
     console.wait_lines("a computer's score", lambda lines: any(
         line.startswith("Total score for player ") for line in lines), 120)
     browser.key("keyDown", "F3")
@@ -297,10 +278,10 @@ def wait_box(browser, text):
         "document.querySelector('dialog.message-box')"), 10)
 
 
-def fail_in_page(browser, address, second):
-    sounds_dropped_while_silent(browser, address, second)
+def fail_in_page(browser, address, plan):
+    sounds_dropped_while_silent(browser, address, plan)
     computers_in_page(browser, address)
-    console = PageConsole(browser, PageClock(browser))
+    console = PageConsole(browser)
     browser.navigate(address + "?level=9")
     browser.wait_for("the refusal of ?level=9", lambda: console.lines("err")[:1] == [
         "rolvo: --level takes 1, 2 or 3"], PATIENCE)
@@ -316,23 +297,21 @@ def fail_in_page(browser, address, second):
         fail("the canvas was shown although the game never started")
 
 
-def main(folder, program_path, data_dir, bitmap_path, out_dir, reader):
+def main(folder, program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_library):
+    if not installed():
+        print("SKIPPED: Chromium is not installed")
+        sys.exit(SKIPPED)
     started = time.monotonic()
-    second, board, plan = model.find_game(FIRST_SECOND, RISE_FREE_UPDATES)
-    print("second %d, found in %.1f s" % (second, time.monotonic() - started))
-    native_lines, native_shot = native_start(program_path, data_dir, second)
-    colours = face_colours(bitmap_path)
+    plan = scripted_game(plan_tool)
+    print("seed %d, planned in %.1f s" % (plan["seed"], time.monotonic() - started))
+    native_lines, native_shot = native_start(program_path, data_dir, plan["seed"], clock_library)
+    colours = face_colours(bitmap_path, tints(plan))
     server, address = serve(folder)
     try:
-        for run in (lambda browser: play_in_page(browser, folder, address, second, board, plan, native_lines,
-                                                  native_shot, colours, out_dir, reader),
-                    lambda browser: fail_in_page(browser, address, second)):
-            try:
-                browser = Browser()
-            except CannotStart as reason:
-                print("SKIPPED: Chromium cannot start here: %s" % reason)
-                sys.exit(SKIPPED)
-            with browser:
+        for run in (lambda browser: play_in_page(browser, folder, address, plan, native_lines, native_shot, colours,
+                                                  out_dir, reader),
+                    lambda browser: fail_in_page(browser, address, plan)):
+            with Browser() as browser:
                 run(browser)
                 browser.pump(0.5)
                 if browser.console_errors():

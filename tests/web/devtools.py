@@ -22,7 +22,7 @@ import urllib.request
 
 import websocket
 
-from x_session import fail, wait_for
+from x_session import PATIENCE, fail, wait_for
 
 _PR_SET_PDEATHSIG = 1
 FLAGS = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
@@ -30,8 +30,9 @@ FLAGS = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-
          "--disable-quic", "--disable-default-apps"]
 
 
-class CannotStart(Exception):
-    """Chromium is not there, or ends before it offers the protocol."""
+def installed():
+    """Whether there is a Chromium to start."""
+    return shutil.which("chromium") is not None
 
 
 def _die_with_parent():
@@ -62,26 +63,26 @@ class Browser:
     def __init__(self, width=1024, height=768):
         binary = shutil.which("chromium")
         if not binary:
-            raise CannotStart("no chromium on the PATH")
+            fail("no chromium on the PATH")
         self.profile = tempfile.mkdtemp(prefix="rolvo-chromium-")
         self.process = subprocess.Popen(
             [binary] + FLAGS + ["--window-size=%d,%d" % (width, height), "--remote-debugging-port=0",
                                 "--user-data-dir=" + self.profile, "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=_die_with_parent)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + PATIENCE
         while not os.path.exists(port_file) or not open(port_file).read().strip():
             if self.process.poll() is not None:
-                raise CannotStart("chromium ended at start, status %d: %s" % (
+                fail("chromium ended at start, status %d: %s" % (
                     self.process.returncode, self.process.stderr.read().decode(errors="replace")[-2000:]))
             if time.monotonic() > deadline:
                 self.close()
-                raise CannotStart("chromium did not offer the DevTools protocol within 30 s")
+                fail("chromium did not offer the DevTools protocol within %d s" % PATIENCE)
             time.sleep(0.05)
         port = int(open(port_file).read().split()[0])
-        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=10))
+        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=PATIENCE))
         page = next(t for t in targets if t["type"] == "page")
-        self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=30,
+        self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=PATIENCE,
                                                   suppress_origin=True)
         self.last_id = 0
         self.events = []
@@ -138,7 +139,7 @@ class Browser:
         loads = len([e for e in self.events if e.get("method") == "Page.loadEventFired"])
         self.call("Page.navigate", url=url)
         self.wait_for("the page to load", lambda: len(
-            [e for e in self.events if e.get("method") == "Page.loadEventFired"]) > loads, 60)
+            [e for e in self.events if e.get("method") == "Page.loadEventFired"]) > loads, PATIENCE)
 
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)

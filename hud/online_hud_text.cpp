@@ -1,0 +1,87 @@
+#include <cstdio>
+
+#include "hud/hud.h"
+#include "protocol/messages.h"
+
+namespace {
+
+constexpr char kComputerKey[] = "F3: play on against the computer";
+
+template <size_t size, typename... Values>
+void Put(char (&field)[size], const char* format, Values... values) {
+    std::snprintf(field, size, format, values...);
+}
+
+// What keeps the match from going on, in the banner and the line under it;
+// false when nothing does.
+bool Obstacle(const OnlineStatus& online, HudText& text) {
+    const char* afterRefusal = online.welcomed ? kComputerKey : "";
+    if (online.computerSeat) return false;
+    if (online.end == END_REFUSED && online.refusal == ERR_UNKNOWN_ROOM && online.welcomed) {
+        Put(text.banner, "%s", "The server lost the room");
+    } else if (online.end == END_REFUSED && online.refusal == ERR_UNKNOWN_ROOM) {
+        Put(text.banner, "No room %s", online.code);
+    } else if (online.end == END_REFUSED && online.refusal == ERR_ROOM_FULL) {
+        Put(text.banner, "Room %s is full", online.code);
+    } else if (online.end == END_REFUSED && online.refusal == ERR_BAD_VERSION) {
+        Put(text.banner, "%s", "The server is of another version");
+    } else if (online.end == END_REFUSED) {
+        Put(text.banner, "The server said no (%d)", online.refusal);
+    } else if (online.end == END_PEER_LEFT) {
+        Put(text.banner, "%s", "The other player left");
+        afterRefusal = kComputerKey;
+    } else if (online.end == END_BAD_PEER) {
+        Put(text.banner, "%s", "The other program went wrong");
+        afterRefusal = kComputerKey;
+    } else {
+        afterRefusal = nullptr;
+    }
+    if (afterRefusal) {
+        Put(text.hint, "%s", afterRefusal);
+    } else if (online.link == LINK_LOST) {
+        Put(text.banner, "%s", "Lost the server");
+        Put(text.hint, "%s", "Trying again  F3: play on alone");
+    } else if (online.link == LINK_UNREACHABLE) {
+        Put(text.banner, "%s", "No server");
+        Put(text.hint, "at %.28s; trying again", online.server);
+    } else if (!online.welcomed && online.host) {
+        Put(text.banner, "%s", "Connecting");
+        Put(text.hint, "%.40s", online.server);
+    } else if (!online.welcomed) {
+        Put(text.banner, "Joining %s", online.code);
+        Put(text.hint, "%.40s", online.server);
+    } else if (online.peer == PEER_ABSENT) {
+        Put(text.banner, "Room %s", online.code);
+        Put(text.hint, "%s", "Waiting for the other player");
+    } else if (online.peer == PEER_AWAY && online.peerSecondsLeft > 0) {
+        Put(text.banner, "%s", "The other player dropped out");
+        Put(text.hint, "Waiting %d s for them to come back", online.peerSecondsLeft);
+    } else if (online.peer == PEER_AWAY) {
+        Put(text.banner, "%s", "The other player dropped out");
+        Put(text.hint, "%s", "Waiting for them to come back");
+    } else if (online.holdMs >= kHoldShownMs) {
+        Put(text.banner, "%s", "Waiting for the other player");
+        Put(text.hint, "%s", "");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+HudText ComposeOnlineHudText(const Game& game, const OnlineStatus& online) {
+    HudText text = ComposeHudText(game, online.paused);
+    HudText obstacle{};
+    if (Obstacle(online, obstacle)) {
+        Put(text.banner, "%s", obstacle.banner);
+        Put(text.hint, "%s", obstacle.hint);
+    }
+    if (online.computerSeat)
+        Put(text.status, "Room %s   offline", online.code);
+    else if (online.welcomed && online.roundTripMs >= 0)
+        Put(text.status, "Room %s   round trip %d ms", online.code, online.roundTripMs);
+    else if (online.welcomed)
+        Put(text.status, "Room %s", online.code);
+    return text;
+}

@@ -1,0 +1,37 @@
+// Where a match between machines stands, for the HUD to put into words: facts
+// only, refreshed every turn.
+#pragma once
+
+enum ServerLink {
+    LINK_CONNECTING,   // to the server, for the first time
+    LINK_UP,           // in the room
+    LINK_UNREACHABLE,  // never reached yet; trying again
+    LINK_LOST          // was in the room, lost the server; trying again
+};
+
+// A hold shorter than this is a hiccup of the network, not news.
+constexpr int kHoldShownMs = 250;
+
+// Why online play is over, if it is.
+enum OnlineEnd {
+    END_NONE,
+    END_PEER_LEFT,  // the other player left, or did not come back in time
+    END_REFUSED,    // the server said no: `refusal` holds its reason
+    END_BAD_PEER    // the other side sent inputs no program of ours sends
+};
+
+struct OnlineStatus {
+    char server[72] = "";        // HOST:PORT
+    char code[7] = "";           // the room's code, once known (or the one being joined)
+    bool host = true;            // player 1, who made the room; else player 2
+    bool welcomed = false;       // the server has given this side its seat
+    int link = LINK_CONNECTING;  // a ServerLink
+    int peer = 0;                // a PeerState (protocol/messages.h)
+    int peerSecondsLeft = 0;     // while the other player is away: their time to come back
+    int end = END_NONE;          // an OnlineEnd
+    int refusal = 0;             // the server's ErrorReason, for END_REFUSED
+    bool computerSeat = false;   // the other seat went to the computer: play goes on here alone
+    int holdMs = 0;              // how long the game has been held up, 0 while it runs
+    bool paused = false;
+    int roundTripMs = -1;        // to the other player and back, -1 until measured
+};

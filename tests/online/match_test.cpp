@@ -1,0 +1,290 @@
+// Two sides of a match in one process against a real rolvo-server on
+// 127.0.0.1, through the layer's native WebSocket, each on the test's clock:
+// a 16 ms frame a turn. Every wait is for what the sides say or confirm,
+// within a generous limit of real time.
+#include "online/match.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/random.h"
+#include "protocol/room_code.h"
+#include "tests/online/server_process.h"
+#include "tests/online/state_fault.h"
+#include "tests/online/tcp_relay.h"
+
+namespace {
+
+constexpr unsigned kFrameMs = 16;
+
+// One player's program: its match, its console, and a player who picks a new
+// direction now and then.
+class Side : public GameLog {
+public:
+    Side(int port, RoomCode join, uint32_t seed, RollbackSettings rollback = {})
+        : random_(seed), match(Settings(port, join, rollback)) {}
+
+    void Turn() {
+        if (random_.Next() % 20 == 0) command_ = static_cast<int>(random_.Next() % 5);
+        match.Turn(kFrameMs, command_);
+    }
+
+    int Count(const std::string& text) const {
+        return static_cast<int>(std::count_if(news.begin(), news.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
+    }
+    bool Said(const std::string& text) const { return Count(text) > 0; }
+    // The number after `text` in the first line that starts with it, or -1.
+    int TickSaid(const std::string& text) const {
+        for (const std::string& line : news)
+            if (line.rfind(text, 0) == 0) return std::stoi(line.substr(text.size()));
+        return -1;
+    }
+
+    std::vector<std::string> lines;  // the confirmed game's
+    std::vector<std::string> news;
+
+private:
+    OnlineSettings Settings(int port, RoomCode join, RollbackSettings rollback) {
+        OnlineSettings settings;
+        settings.rollback = rollback;
+        settings.server = {"127.0.0.1", port};
+        settings.join = join;
+        settings.gameLog = this;
+        settings.say = [this](const char* line) { news.push_back(line); };
+        return settings;
+    }
+    void Line(const char* text) override { lines.push_back(text); }
+
+    GameRandom random_;
+    int command_ = NONE;
+
+public:
+    OnlineMatch match;
+};
+
+// Turns every side a frame at a time until `done`; false after the limit.
+bool TurnUntil(std::initializer_list<Side*> sides, const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        for (Side* side : sides)
+            side->Turn();
+    }
+    return true;
+}
+
+void TurnFrames(std::initializer_list<Side*> sides, int frames) {
+    for (int i = 0; i < frames; ++i)
+        for (Side* side : sides)
+            side->Turn();
+}
+
+RoomCode CodeOf(const Side& side) {
+    RoomCode code;
+    std::copy_n(side.match.status().code, code.size(), code.begin());
+    return code;
+}
+
+// The host's room, once it has one, and a guest in it.
+struct Room {
+    explicit Room(int port, int guestPort = 0, RollbackSettings rollback = {}) : host(port, kNoRoomCode, 1, rollback) {
+        EXPECT_TRUE(TurnUntil({&host}, [&] { return host.match.started(); }));
+        guest.emplace(guestPort ? guestPort : port, CodeOf(host), 2, rollback);
+        EXPECT_TRUE(TurnUntil({&host, &*guest}, [&] { return host.Said("The other player joined"); }));
+    }
+    Side host;
+    std::optional<Side> guest;
+};
+
+bool BothConfirmed(Side& a, Side& b, int ticks) {
+    return a.match.ConfirmedTicks() >= ticks && b.match.ConfirmedTicks() >= ticks;
+}
+
+// Both consoles read alike as far as both have confirmed, and the last tick
+// both confirmed left the same state.
+void ExpectTheSameGame(Side& a, Side& b) {
+    const size_t common = std::min(a.lines.size(), b.lines.size());
+    EXPECT_TRUE(std::equal(a.lines.begin(), a.lines.begin() + common, b.lines.begin()));
+    const int tick = std::min(a.match.ConfirmedTicks(), b.match.ConfirmedTicks()) - 1;
+    ASSERT_GE(tick, std::max(a.match.CurrentTick(), b.match.CurrentTick()) - Timeline::kDepth);
+    EXPECT_EQ(a.match.ConfirmedHash(tick), b.match.ConfirmedHash(tick)) << "at tick " << tick;
+}
+
+TEST(OnlineMatch, BothSidesPlayTheSameGamePausedAndRenewedAtTheSameTicks) {
+    ServerProcess server;
+    Room room(server.port());
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    EXPECT_TRUE(host.Said("Room " + std::string(host.match.status().code) + ": you are player 1"));
+    EXPECT_TRUE(guest.Said("you are player 2"));
+
+    // The host pauses, the guest resumes, the guest starts a new game.
+    const struct {
+        Side* side;
+        int tick;
+        void (OnlineMatch::*request)();
+    } requests[] = {{&host, 200, &OnlineMatch::RequestPause},
+                    {&guest, 300, &OnlineMatch::RequestPause},
+                    {&guest, 500, &OnlineMatch::RequestNewGame}};
+    for (const auto& request : requests) {
+        ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return request.side->match.CurrentTick() >= request.tick; }));
+        (request.side->match.*request.request)();
+    }
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 1200); }));
+
+    for (const char* news : {"Game paused at tick ", "Game resumed at tick ", "New game at tick "}) {
+        EXPECT_GT(host.TickSaid(news), 0) << news;
+        EXPECT_EQ(host.TickSaid(news), guest.TickSaid(news)) << news;
+    }
+    EXPECT_FALSE(host.Said("Desync") || guest.Said("Desync"));
+    EXPECT_GE(host.match.status().roundTripMs, 0);
+    ExpectTheSameGame(host, guest);
+}
+
+// A turn's inputs leave with it: the other side confirms the tick they are
+// for while this side turns no more.
+TEST(OnlineMatch, WhatATurnSendsLeavesWithinTheTurn) {
+    ServerProcess server;
+    Room room(server.port());
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 100); }));
+    const int before = host.match.CurrentTick();
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] {
+        host.Turn();
+        return host.match.CurrentTick() > before;
+    }));
+    const int inputsUpTo = host.match.CurrentTick() + RollbackSettings{}.inputDelay;
+    EXPECT_TRUE(TurnUntil({&guest}, [&] { return guest.match.ConfirmedTicks() >= inputsUpTo; }));
+}
+
+TEST(OnlineMatch, ADroppedConnectionComesBackToTheSameGame) {
+    ServerProcess server;
+    TcpRelay relay(server.port());
+    Room room(server.port(), relay.port());
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 200); }));
+
+    relay.Cut();
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return guest.Said("Back on the server"); }));
+    EXPECT_EQ(guest.Count("Lost the server"), 1);
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 600); }));
+    EXPECT_TRUE(host.Said("The other player dropped out; they have 60 s to come back"));
+    EXPECT_TRUE(host.Said("The other player is back"));
+    EXPECT_FALSE(host.Said("Desync") || guest.Said("Desync"));
+    ExpectTheSameGame(host, guest);
+}
+
+TEST(OnlineMatch, AServerThatDiesIsToldOnceTheGameHoldsAndPlayGoesOnAlone) {
+    std::optional<ServerProcess> server(std::in_place);
+    const int port = server->port();
+    TcpRelay relay(port);
+    Room room(port, relay.port());
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 100); }));
+
+    server->Kill();
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return host.Said("Lost") && guest.Said("Lost"); }));
+    const int held = host.match.CurrentTick();
+    const int attempts = relay.accepted();
+    TurnFrames({&host, &guest}, 2000);  // 32 s of the game's time
+    for (Side* side : {&host, &guest}) {
+        EXPECT_EQ(side->Count("Lost the server at 127.0.0.1:"), 1);
+        EXPECT_EQ(side->match.status().link, LINK_LOST);
+    }
+    EXPECT_EQ(host.match.CurrentTick(), held);
+    // Further apart each time: 0.5, 1, 2, 4, 8, 8 s...
+    EXPECT_LE(relay.accepted() - attempts, 8);
+
+    // A server comes back on the port, without the room.
+    server.emplace(port);
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] {
+        return host.Said("The server no longer has room") && guest.Said("The server no longer has room");
+    }));
+    ASSERT_TRUE(host.match.SeatComputer());
+    EXPECT_TRUE(host.Said("Player 2: computer, level 2"));
+    TurnFrames({&host}, 300);
+    EXPECT_GE(host.match.CurrentTick(), held + 290);
+    EXPECT_EQ(host.match.ConfirmedTicks(), host.match.CurrentTick());
+}
+
+TEST(OnlineMatch, TheOtherPlayerLeavingHandsTheirSeatToTheComputerOnF3) {
+    ServerProcess server;
+    Room room(server.port());
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 100); }));
+    EXPECT_FALSE(guest.match.SeatComputer());
+
+    guest.match.Leave();
+    EXPECT_TRUE(guest.Said("Confirmed tick "));
+    ASSERT_TRUE(TurnUntil({&host}, [&] { return host.Said("The other player left"); }));
+    EXPECT_EQ(host.match.status().end, END_PEER_LEFT);
+    ASSERT_TRUE(host.match.SeatComputer());
+    const int from = host.match.CurrentTick();
+    TurnFrames({&host}, 100);
+    EXPECT_EQ(host.match.CurrentTick(), from + 100);
+}
+
+TEST(OnlineMatch, JoiningARoomThatIsNotThereIsRefused) {
+    ServerProcess server;
+    Side guest(server.port(), MakeRoomCode(12345), 2);
+    ASSERT_TRUE(TurnUntil({&guest}, [&] { return guest.match.status().end == END_REFUSED; }));
+    EXPECT_TRUE(guest.Said("The server has no room " + std::string(CodeText(MakeRoomCode(12345)))));
+    EXPECT_FALSE(guest.match.started());
+    EXPECT_FALSE(guest.match.SeatComputer());
+}
+
+// The guest's game changed once, after tick 100.
+bool g_faulted = false;
+int g_faultTick = -1;
+
+void FaultTheGuest(int seat, RollbackSession& session) {
+    if (seat != 1 || g_faulted || session.ConfirmedTicks() < 100) return;
+    g_faulted = AddToPlayer1sScore(session);
+    g_faultTick = session.CurrentTick();
+}
+
+// The test's frames come far faster than a display's, so a message on its way
+// costs game time, as much as the prediction window lets a side run on: a
+// small window keeps that short, as a network keeps it short at a display's
+// pace.
+TEST(OnlineMatch, ADesyncIsFoundAndTheGuestTakesTheHostsStateWithinASecond) {
+    ServerProcess server;
+    Room room(server.port(), 0, RollbackSettings{.inputDelay = 2, .predictionWindow = 8});
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    g_pfnOnlineStateFault = FaultTheGuest;
+    int foundAt = -1;
+    int repairedAt = -1;
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] {
+        if (foundAt < 0 && guest.Said("Desync at")) foundAt = guest.match.CurrentTick();
+        if (repairedAt < 0 && guest.Said("Desync repaired")) repairedAt = guest.match.CurrentTick();
+        return repairedAt >= 0;
+    }));
+    g_pfnOnlineStateFault = nullptr;
+    ASSERT_TRUE(g_faulted);
+    EXPECT_LE(repairedAt - foundAt, 62) << "ticks from finding the desync to the repair";
+    EXPECT_LE(foundAt - g_faultTick, 2 * OnlineMatch::kHashTicks) << "ticks from the fault to finding it";
+
+    const int found = host.TickSaid("Desync at tick ");
+    EXPECT_GT(found, 0);
+    EXPECT_EQ(guest.TickSaid("Desync at tick "), found);
+    EXPECT_TRUE(host.Said("Sent our state of tick "));
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, repairedAt + 200); }));
+    EXPECT_EQ(host.Count("Desync at"), 1);
+    EXPECT_EQ(guest.Count("Desync at"), 1);
+    const int tick = std::min(host.match.ConfirmedTicks(), guest.match.ConfirmedTicks()) - 1;
+    EXPECT_EQ(host.match.ConfirmedHash(tick), guest.match.ConfirmedHash(tick));
+}
+
+}  // namespace
