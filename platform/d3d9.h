@@ -25,8 +25,8 @@
 //   accepted, and so does a draw outside a scene or without a texture; every
 //   failure also sets the thread's last-error code (ERROR_INVALID_PARAMETER,
 //   ERROR_NOT_SUPPORTED, ...) since the game prints it; where the driver
-//   cannot wait for the vertical retrace, Present waits for the display's next
-//   refresh itself; D3DMATRIX has m[4][4] but not the _11 to _44 names;
+//   cannot wait for the vertical retrace, Present shows the frame at once and
+//   then waits out the display's refresh period itself; D3DMATRIX has m[4][4] but not the _11 to _44 names;
 //   vertex and index buffers share the base IDirect3DBuffer9 for Lock and
 //   Unlock; pSharedHandle is a plain void**; a device's GL context is deleted
 //   when WinMain returns, where Windows would free it as the process ends. In

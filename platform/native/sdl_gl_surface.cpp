@@ -31,11 +31,14 @@ public:
         SDL_GL_GetDrawableSize(window, width, height);
     }
 
+    // Where we pace, the frame is shown as soon as it is drawn and the rest of
+    // the refresh period is waited out after it: the next frame then reads its
+    // keys as late as it can, and a key shows a frame sooner.
     void Swap() override {
+        SDL_GL_SwapWindow(window);
         if (pacing && !driverWaits) {
             WaitForRefresh();
         }
-        SDL_GL_SwapWindow(window);
     }
 
     void SetPacing(bool on) override {

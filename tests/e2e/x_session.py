@@ -42,14 +42,19 @@ def fail(message):
     raise AssertionError(message)
 
 
-def wait_for(what, condition, seconds):
+def poll(condition, seconds):
+    """What condition() gives once it gives something, or None after the seconds."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         result = condition()
         if result:
             return result
         time.sleep(0.02)
-    fail("timed out waiting for " + what)
+    return None
+
+
+def wait_for(what, condition, seconds):
+    return poll(condition, seconds) or fail("timed out waiting for " + what)
 
 
 def f32(value):
@@ -175,15 +180,20 @@ class Program:
                                         start_new_session=True)
         self.out = []
         self.err = []
+        # When each line came, time.monotonic(), in step with out and err.
+        self.out_times = []
+        self.err_times = []
         self.last_line = time.monotonic()  # when the last line came
-        self.readers = [threading.Thread(target=self._read, args=(self.process.stdout, self.out), daemon=True),
-                        threading.Thread(target=self._read, args=(self.process.stderr, self.err), daemon=True)]
+        self.readers = [
+            threading.Thread(target=self._read, args=(self.process.stdout, self.out, self.out_times), daemon=True),
+            threading.Thread(target=self._read, args=(self.process.stderr, self.err, self.err_times), daemon=True)]
         for reader in self.readers:
             reader.start()
 
-    def _read(self, stream, lines):
+    def _read(self, stream, lines, times):
         for line in stream:
             self.last_line = time.monotonic()
+            times.append(self.last_line)
             lines.append(line.rstrip("\n"))
 
     def lines(self):

@@ -9,6 +9,9 @@ listens on 127.0.0.1 (port 0 picks a free one), prints "delay proxy on port
 N", and relays each connection to 127.0.0.1:PORT until SIGTERM or SIGINT. A
 chunk read at time t goes out at t + delay + a uniform draw in [-jitter,
 jitter], but never before the chunk read before it.
+
+The network can also fail: SIGUSR1 resets every connection it relays and
+every new one until SIGUSR2 (it prints "cut" and "restored" when done).
 """
 
 import argparse
@@ -23,18 +26,36 @@ class DelayProxy:
         self.delay = delay_ms / 1000
         self.jitter = jitter_ms / 1000
         self.random = random.Random(seed)
+        self.connections = set()  # the transports of both ends of every connection relayed
+        self.cut_off = False
+
+    def cut(self):
+        """Resets every connection, and every new one until restore()."""
+        self.cut_off = True
+        for transport in self.connections:
+            transport.abort()
+        self.connections.clear()
+
+    def restore(self):
+        self.cut_off = False
 
     async def start(self, port=0):
         self.server = await asyncio.start_server(self._connect, "127.0.0.1", port)
         return self.server.sockets[0].getsockname()[1]
 
     async def _connect(self, client_reader, client_writer):
+        if self.cut_off:
+            client_writer.transport.abort()
+            return
         try:
             server_reader, server_writer = await asyncio.open_connection("127.0.0.1", self.target_port)
         except OSError:
             client_writer.close()
             return
+        ends = {client_writer.transport, server_writer.transport}
+        self.connections |= ends
         await asyncio.gather(self._relay(client_reader, server_writer), self._relay(server_reader, client_writer))
+        self.connections -= ends
         client_writer.close()
         server_writer.close()
 
@@ -50,7 +71,7 @@ class DelayProxy:
                     hold = max(0.0, self.delay + self.random.uniform(-self.jitter, self.jitter))
                     due = max(due, loop.time() + hold)
                     held.put_nowait((due, chunk))
-            except ConnectionError:
+            except OSError:
                 pass
             held.put_nowait((due, None))
 
@@ -65,7 +86,7 @@ class DelayProxy:
                         return
                     writer.write(chunk)
                     await writer.drain()
-            except ConnectionError:
+            except OSError:
                 pass
 
         await asyncio.gather(read(), write())
@@ -76,8 +97,11 @@ async def serve(options):
     port = await proxy.start(options.port)
     print("delay proxy on port %d" % port, flush=True)
     stop = asyncio.Event()
+    loop = asyncio.get_running_loop()
     for signum in (signal.SIGTERM, signal.SIGINT):
-        asyncio.get_running_loop().add_signal_handler(signum, stop.set)
+        loop.add_signal_handler(signum, stop.set)
+    for signum, act, said in ((signal.SIGUSR1, proxy.cut, "cut"), (signal.SIGUSR2, proxy.restore, "restored")):
+        loop.add_signal_handler(signum, lambda act=act, said=said: act() or print(said, flush=True))
     await stop.wait()
 
 

@@ -1,10 +1,13 @@
 """The delay proxy holds what it relays as long as it is told, in both
 directions, and keeps the order of what it relays however the jitter draws.
+Cut off, it ends the connections it relays and every new one, until it is
+restored.
 
 Usage: delay_proxy_test.py (the proxy is delay_proxy.py beside it)
 """
 
 import os
+import signal
 import socket
 import statistics
 import subprocess
@@ -44,6 +47,23 @@ def receive(connection, size):
     return data
 
 
+def signal_and_wait(proxy, signum, answer):
+    proxy.send_signal(signum)
+    line = proxy.stdout.readline().strip()
+    if line != answer:
+        raise AssertionError("the proxy said %r, not %r" % (line, answer))
+
+
+def ended(connection):
+    """Whether the other end has ended the connection: it reads as closed or reset."""
+    try:
+        return connection.recv(1) == b""
+    except ConnectionResetError:
+        return True
+    except TimeoutError:
+        return False
+
+
 def main():
     proxy = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "delay_proxy.py"),
                               "--to", str(echo_server()), "--delay", str(DELAY_MS), "--jitter", str(JITTER_MS),
@@ -72,6 +92,17 @@ def main():
                 connection.sendall(piece)
             if receive(connection, sum(map(len, burst))) != b"".join(burst):
                 failures.append("the burst came back out of order")
+            signal_and_wait(proxy, signal.SIGUSR1, "cut")
+            if not ended(connection):
+                failures.append("a connection outlived the cut")
+        with socket.create_connection(("127.0.0.1", port), timeout=LIMIT) as connection:
+            if not ended(connection):
+                failures.append("a connection made while cut off was relayed")
+        signal_and_wait(proxy, signal.SIGUSR2, "restored")
+        with socket.create_connection(("127.0.0.1", port), timeout=LIMIT) as connection:
+            connection.sendall(b"again")
+            if receive(connection, 5) != b"again":
+                failures.append("nothing relayed after the proxy was restored")
     finally:
         proxy.terminate()
         if proxy.wait(timeout=LIMIT) != 0:

@@ -199,7 +199,7 @@ KEYS = {
     "Up": ("ArrowUp", "ArrowUp", 0x26, ""), "Down": ("ArrowDown", "ArrowDown", 0x28, ""),
     "Left": ("ArrowLeft", "ArrowLeft", 0x25, ""), "Right": ("ArrowRight", "ArrowRight", 0x27, ""),
     "space": (" ", "Space", 0x20, " "), "Return": ("Enter", "Enter", 0x0D, "\r"),
-    "Escape": ("Escape", "Escape", 0x1B, ""), "F3": ("F3", "F3", 0x72, ""),
+    "Escape": ("Escape", "Escape", 0x1B, ""), "F2": ("F2", "F2", 0x71, ""), "F3": ("F3", "F3", 0x72, ""),
 }
 for _letter in "abcdefghijklmnopqrstuvwxyz":
     KEYS[_letter] = (_letter, "Key" + _letter.upper(), ord(_letter.upper()), _letter)

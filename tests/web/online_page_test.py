@@ -1,0 +1,121 @@
+"""The page in headless Chromium plays online against the native program,
+each way round: the page hosts (?host) and the program joins with the code
+the page shows; then the program hosts and the page joins (?join=CODE). The
+rolvo-server the test starts serves the page (--web) and the page plays
+through it, as scripts/web has it.
+
+The page starts a new game, both sides hold arrow keys for a while, the page
+pauses and the program resumes, each at the same tick on both sides; then
+nobody moves until the board is full. Both consoles must show the same
+game log up to the game's end, and there the same confirmed tick and state
+hash. No error in the browser's console.
+
+Usage: online_page_test.py WEB_DATA_DIR ROLVO DATA_DIR SERVER
+Exits with 77 (skipped) only where Chromium is not installed.
+"""
+
+import contextlib
+import os
+import random
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "netplay"))
+from online_players import CONFIRMED, PATIENCE, Player, Server, Side, both_at_same_tick, check_same_log, fail, \
+    play, run_test  # noqa: E402
+from devtools import Browser, installed  # noqa: E402
+
+SKIPPED = 77
+KEYS_SECONDS = 5
+# A board fills in about forty seconds when nobody moves.
+GAME_LIMIT = 240
+
+
+class PageKeys:
+    def __init__(self, browser):
+        self.browser = browser
+
+    def press(self, name):
+        self.browser.key("keyDown", name)
+
+    def release(self, name):
+        self.browser.key("keyUp", name)
+
+
+class Page(Side):
+    """The page as a side of the match: its console panel, and keys sent over the DevTools protocol."""
+
+    def __init__(self, browser, address):
+        self.name = "the page"
+        self.browser = browser
+        self.keyboard = PageKeys(browser)
+        browser.navigate(address)
+        browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
+            "document.getElementById('canvas').style.visibility === 'visible'"), PATIENCE)
+        if browser.evaluate("document.activeElement && document.activeElement.id") != "canvas":
+            fail("the canvas does not have the focus")
+
+    def lines(self):
+        return self.browser.evaluate("Array.from(document.querySelectorAll('#console .out'), line => line.textContent)")
+
+    def wait_lines(self, what, condition, seconds):
+        return self.browser.wait_for(what, lambda: condition(self.lines()), seconds)
+
+
+def play_one_game(host, guest, rng):
+    """The new game, keys, the pause, and the game to its end; the game log
+    of both must be the same up to the confirmed tick and hash of its end."""
+    sides = (host, guest)
+    page, program = sides if isinstance(host, Page) else sides[::-1]
+    renewed = both_at_same_tick(sides, "New game", page, "F2")
+    play(sides, KEYS_SECONDS, rng)
+    paused = both_at_same_tick(sides, "Game paused", page, "p")
+    resumed = both_at_same_tick(sides, "Game resumed", program, "p")
+    print("a new game at tick %d, paused at %d, resumed at %d on both sides" % (renewed, paused, resumed))
+    ends = [side.wait_line(CONFIRMED.pattern, GAME_LIMIT)[0] for side in sides]
+    logs = [side.game_log(end + 1) for side, end in zip(sides, ends)]
+    check_same_log(sides, logs)
+    print("the same game log of %d lines on both sides, to the end of the game: %s" % (len(logs[0]), logs[0][-1]))
+
+
+def page_hosts(stack, browser, address, rolvo, data_dir, rng):
+    page = Page(browser, "http://%s/?host" % address)
+    code = page.wait_line(r"^Room (\w{6}): you are player 1$")[1].group(1)
+    program = Player(stack, "the program", [rolvo, "--join", code, "--server", address], data_dir)
+    program.wait_line(r"^Room %s: you are player 2$" % code)
+    page.wait_line(r"^The other player joined$")
+    play_one_game(page, program, rng)
+    program.close()
+    page.wait_line(r"^The other player left$")
+
+
+def page_joins(stack, browser, address, rolvo, data_dir, rng):
+    program = Player(stack, "the program", [rolvo, "--host", "--server", address], data_dir)
+    code = program.wait_line(r"^Room (\w{6}): you are player 1$")[1].group(1)
+    page = Page(browser, "http://%s/?join=%s" % (address, code))
+    page.wait_line(r"^Room %s: you are player 2$" % code)
+    program.wait_line(r"^The other player joined$")
+    play_one_game(program, page, rng)
+    program.close()
+    page.wait_line(r"^The other player left$")
+
+
+def main(folder, rolvo, data_dir, server_program):
+    if not installed():
+        print("SKIPPED: Chromium is not installed")
+        sys.exit(SKIPPED)
+    started = time.monotonic()
+    rng = random.Random(1)
+    with Server(server_program, "--web", folder) as server, Browser() as browser:
+        for way in (page_hosts, page_joins):
+            with contextlib.ExitStack() as stack:
+                way(stack, browser, "127.0.0.1:%d" % server.port, rolvo, data_dir, rng)
+            print("%s: %.1f s" % (way.__name__.replace("_", " "), time.monotonic() - started))
+        browser.pump(0.5)
+        if browser.console_errors():
+            fail("the browser's console has errors: %r" % browser.console_errors())
+    print("%.1f s in all" % (time.monotonic() - started))
+
+
+if __name__ == "__main__":
+    run_test(main, "online page test", 600)
