@@ -264,6 +264,8 @@ void OnlineMatch::Welcome(const WelcomeMessage& welcome) {
     SetSpectators(welcome.spectators);
     if (settings_.watch) {
         if (peer_ == PEER_ABSENT) Say("Waiting for player 2");
+        if (session_->CurrentTick() == 0)
+            catchUpTicks_ = static_cast<int>(std::min(welcome.loggedTicks[0], welcome.loggedTicks[1]));
         return;
     }
     // The server has what it logged; what went missing on the way goes again.
@@ -386,6 +388,11 @@ void OnlineMatch::RunWatchedTicks() {
         session_->AdvanceTick(ownLog_[tick]);
     }
     if (ran > kCatchUpTicks) cues_.StartFrame();
+    if (catchUpTicks_ > 0 && session_->CurrentTick() >= catchUpTicks_) {
+        catchUpTicks_ = 0;
+        const int tick = session_->CurrentTick() - 1;
+        Say("Caught up at tick %d, state hash 0x%016" PRIx64, tick, session_->ConfirmedHash(tick));
+    }
 }
 
 bool OnlineMatch::SkipForTimeSync() {

@@ -26,8 +26,9 @@
 // A spectator (OnlineSettings::watch) takes no seat: it gets the room's log
 // and then both seats' inputs as they come, and runs at once every tick both
 // cover, so it catches up with a match under way within a frame and then
-// follows it. It sends nothing that reaches the game. When the room ends it
-// is told, and stays on the last tick.
+// follows it, saying the tick and state hash where it caught up. It sends
+// nothing that reaches the game. When the room ends it is told, and stays on
+// the last tick.
 #pragma once
 
 #include <cstdint>
@@ -159,6 +160,7 @@ private:
     int end_ = END_NONE;
     int refusal_ = 0;
     int spectators_ = 0;
+    int catchUpTicks_ = 0;  // a spectator: the ticks logged when it came, until it has run them
 
     std::unique_ptr<RollbackSession> session_;
     TickClock clock_;

@@ -28,7 +28,8 @@ from x_session import run_test, wait_for  # noqa: E402,F401
 # console after the start is the game log, the same on both sides.
 OWN_NEWS = ("Room ", "Waiting for the other player", "The other player ", "F3: ", "Holding: ", "Going on",
             "Cannot reach the server", "Lost the server", "Back on the server", "The server ", "Desync ",
-            "Sent our state", "Waiting for the host's state", "Player 1: computer", "Player 2: computer")
+            "Sent our state", "Waiting for the host's state", "Player 1: computer", "Player 2: computer",
+            "Spectators: ", "Waiting for player 2", "Caught up at tick ", "Replay saved to ")
 CONFIRMED = re.compile(r"^Confirmed tick (\d+), state hash (0x[0-9a-f]{16})$")
 SCORE = "Total score for player "
 ARROWS = ("Up", "Down", "Left", "Right")

@@ -327,6 +327,7 @@ TEST(OnlineMatch, ASpectatorCatchesUpAtOnceAndFollowsAndTheReplayPlaysTheSameGam
     })) << "the spectator ran " << watcher.match.ConfirmedTicks() << " of " << logged << " ticks on no time";
     EXPECT_TRUE(watcher.Said("Room " + std::string(host.match.status().code) + ": watching"));
     EXPECT_EQ(watcher.match.ConfirmedHash(logged - 1), host.match.ConfirmedHash(logged - 1));
+    EXPECT_GE(watcher.TickSaid("Caught up at tick "), logged - 1);
     ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return host.Said("Spectators: 1") && guest.Said("Spectators: 1"); }));
     EXPECT_EQ(host.match.status().spectators, 1);
 
