@@ -13,6 +13,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -126,6 +127,8 @@ class Player(Side):
     def __init__(self, stack, name, command, data_dir, **env_extra):
         self.name = name
         command = [os.path.abspath(command[0])] + command[1:]
+        # Online, the program keeps the match's replay under the user's data folder: the test's own.
+        env_extra.setdefault("XDG_DATA_HOME", stack.enter_context(tempfile.TemporaryDirectory()))
         self.program, self.env, self.display = stack.enter_context(
             session(command, data_dir, parts=(), ALSOFT_DRIVERS="null", **env_extra))
         self.window = find_window(self.program, self.env)
