@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "platform/websocket.h"
@@ -30,6 +29,9 @@ constexpr int kSkipEvery = 16;
 constexpr int kLongestGuessMs = 500;
 // Hashes waiting for their other half are forgotten this far back.
 constexpr int kHashMemoryTicks = 8 * OnlineMatch::kHashTicks;
+// A spectator that runs more ticks than this in a turn is catching up: their
+// sounds are long past.
+constexpr int kCatchUpTicks = 8;
 
 template <typename... Handlers>
 struct Overloaded : Handlers... {
@@ -42,11 +44,13 @@ std::string CodeString(const RoomCode& code) { return std::string(CodeText(code)
 
 }  // namespace
 
-OnlineMatch::OnlineMatch(OnlineSettings settings) : settings_(std::move(settings)), retryMs_(kFirstRetryMs) {
+OnlineMatch::OnlineMatch(OnlineSettings settings)
+    : settings_(std::move(settings)), retryMs_(kFirstRetryMs), lines_(settings_.gameLog, settings_.say) {
     code_ = settings_.join;
     std::snprintf(status_.server, sizeof status_.server, "%s:%d", settings_.server.host.c_str(),
                   settings_.server.port);
     status_.host = settings_.join == kNoRoomCode;
+    status_.spectator = settings_.watch;
     if (!status_.host) std::snprintf(status_.code, sizeof status_.code, "%s", CodeString(code_).c_str());
     Connect();
     UpdateStatus();
@@ -62,7 +66,9 @@ void OnlineMatch::Turn(unsigned elapsedMs, int command) {
         const WebSocketState state = WebSocketPoll(socket_);
         if (state == WEBSOCKET_OPEN && !helloSent_) {
             helloSent_ = true;
-            if (welcomed_)
+            if (settings_.watch)
+                Send(WatchMessage{code_});
+            else if (welcomed_)
                 Send(RejoinMessage{code_, static_cast<uint8_t>(seat_), token_, seed_});
             else if (status_.host)
                 Send(HostMessage{kNoRoomCode});
@@ -74,7 +80,10 @@ void OnlineMatch::Turn(unsigned elapsedMs, int command) {
     } else if (!left_ && !computer_ && end_ == END_NONE && now_ >= retryAt_) {
         Connect();
     }
-    RunTicks(elapsedMs, due, command);
+    if (settings_.watch)
+        RunWatchedTicks();
+    else
+        RunTicks(elapsedMs, due, command);
     SendInputs();
     SendHashes();
     SendRepair();
@@ -91,7 +100,7 @@ void OnlineMatch::RequestPause() { pendingFlags_ ^= PAUSE_TOGGLE; }
 void OnlineMatch::RequestNewGame() { pendingFlags_ |= NEW_GAME; }
 
 bool OnlineMatch::SeatComputer() {
-    if (!session_ || computer_ || (end_ == END_NONE && link_ != LINK_LOST)) return false;
+    if (!session_ || computer_ || settings_.watch || (end_ == END_NONE && link_ != LINK_LOST)) return false;
     if (link_ == LINK_UP) Send(LeaveMessage{});
     Disconnect();
     computer_.emplace(1 - seat_, settings_.computerLevel);
@@ -114,33 +123,25 @@ void OnlineMatch::Present(Game& frame) {
     cues_.Present(frame);
 }
 
-void OnlineMatch::Line(const char* text) {
-    // The one line the rules print when the board is full.
-    if (std::strcmp(text, "Game over!!\n") == 0) gameOverLine_ = true;
-    if (settings_.gameLog)
-        settings_.gameLog->Line(text);
-    else
-        std::fputs(text, stdout);
+Replay OnlineMatch::ConfirmedReplay() const {
+    Replay replay;
+    replay.seed = seed_;
+    const std::vector<TickInput>& seat0 = seat_ == 1 ? remoteLog_ : ownLog_;
+    const std::vector<TickInput>& seat1 = seat_ == 1 ? ownLog_ : remoteLog_;
+    const size_t ticks = ConfirmedTicks();
+    replay.inputs[0].assign(seat0.begin(), seat0.begin() + std::min(ticks, seat0.size()));
+    replay.inputs[1].assign(seat1.begin(), seat1.begin() + std::min(ticks, seat1.size()));
+    return replay;
 }
+
+void OnlineMatch::Line(const char* text) { lines_.GameLine(text); }
 
 void OnlineMatch::TickRan(int tick, const Game& game) { cues_.Seen(tick, game); }
 
 void OnlineMatch::TickConfirmed(int tick) {
     const int flags = ownLog_[tick].flags | (tick < static_cast<int>(remoteLog_.size()) ? remoteLog_[tick].flags : 0);
-    // As the game takes them: a new game first, unpaused, then the pause.
-    if (flags & NEW_GAME) {
-        Say("New game at tick %d", tick);
-        confirmedPause_ = false;
-    }
-    if (flags & PAUSE_TOGGLE) {
-        confirmedPause_ = !confirmedPause_;
-        Say(confirmedPause_ ? "Game paused at tick %d" : "Game resumed at tick %d", tick);
-    }
-    if (gameOverLine_) {
-        gameOverLine_ = false;
-        SayConfirmed(tick);
-    }
-    if ((tick + 1) % kHashTicks != 0 || computer_) return;
+    lines_.Confirmed(tick, flags, *session_);
+    if ((tick + 1) % kHashTicks != 0 || computer_ || settings_.watch) return;
     ourHashes_.push_back({tick, session_->ConfirmedHash(tick)});
     hashesToSend_.push_back(tick);
     CompareHashes(tick);
@@ -152,10 +153,7 @@ void OnlineMatch::Say(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (settings_.say)
-        settings_.say(line);
-    else
-        std::printf("%s\n", line);
+    lines_.Tell(line);
 }
 
 void OnlineMatch::Connect() {
@@ -176,7 +174,12 @@ void OnlineMatch::Dropped() {
     if (end_ != END_NONE || computer_ || left_) return;
     retryAt_ = now_ + retryMs_;
     retryMs_ = std::min(retryMs_ * 2, kLongestRetryMs);
-    if (welcomed_ && link_ != LINK_LOST) {
+    if (settings_.watch && link_ == LINK_UP) {
+        // The server lets its spectators go when the room ends: asked again
+        // at once, it says whether the room is still there.
+        link_ = LINK_CONNECTING;
+        retryAt_ = now_;
+    } else if (welcomed_ && link_ != LINK_LOST) {
         link_ = LINK_LOST;
         Say("Lost the server at %s; trying again", status_.server);
     } else if (!welcomed_ && link_ != LINK_UNREACHABLE) {
@@ -204,7 +207,8 @@ void OnlineMatch::Receive(const Message& message) {
                    [&](const WelcomeMessage& m) { Welcome(m); },
                    [&](const ErrorMessage& m) { Refused(m.reason); },
                    [&](const PeerMessage& m) { SetPeer(m.state, m.secondsToReturn); },
-                   [&](const InputsMessage& m) { PeerInputs(m); },
+                   [&](const InputsMessage& m) { settings_.watch ? WatchedInputs(m) : PeerInputs(m); },
+                   [&](const SpectatorsMessage& m) { SetSpectators(m.count); },
                    [&](const HashMessage& m) {
                        if (!session_ || m.seat == seat_) return;
                        theirHashes_.push_back({static_cast<int>(m.tick), m.hash});
@@ -225,35 +229,62 @@ void OnlineMatch::Receive(const Message& message) {
 }
 
 void OnlineMatch::Welcome(const WelcomeMessage& welcome) {
-    if (welcome.seat >= kSeats) return;
+    const bool ours = settings_.watch ? welcome.seat == kSpectatorSeat : welcome.seat < kSeats;
+    if (!ours) return;
     if (!welcomed_) {
         welcomed_ = true;
         code_ = welcome.code;
         seat_ = welcome.seat;
         seed_ = welcome.seed;
         token_ = welcome.token;
-        session_ = std::make_unique<RollbackSession>(seat_, seed_, settings_.rollback, static_cast<GameLog*>(this),
+        // A spectator runs the game as seat 0 sees it, with no delay: both
+        // seats' inputs are known before a tick runs.
+        RollbackSettings rollback = settings_.rollback;
+        if (settings_.watch) rollback.inputDelay = 0;
+        session_ = std::make_unique<RollbackSession>(seat_ % kSeats, seed_, rollback, static_cast<GameLog*>(this),
                                                     static_cast<TickWatcher*>(this));
         for (const TickedInput& in : session_->TakeLocalInputs())
             ownLog_.push_back(in.input);
         std::snprintf(status_.code, sizeof status_.code, "%s", CodeString(code_).c_str());
-        Say("Room %s: you are player %d", status_.code, seat_ + 1);
+        if (settings_.watch)
+            Say("Room %s: watching", status_.code);
+        else
+            Say("Room %s: you are player %d", status_.code, seat_ + 1);
         peer_ = welcome.peer;
     } else {
         if (link_ == LINK_LOST) Say("Back on the server");
-        SetPeer(welcome.peer, 0);
+        // A spectator hears of the players only here.
+        if (settings_.watch)
+            peer_ = welcome.peer;
+        else
+            SetPeer(welcome.peer, 0);
     }
     link_ = LINK_UP;
     retryMs_ = kFirstRetryMs;
+    SetSpectators(welcome.spectators);
+    if (settings_.watch) {
+        if (peer_ == PEER_ABSENT) Say("Waiting for player 2");
+        if (session_->CurrentTick() == 0)
+            catchUpTicks_ = static_cast<int>(std::min(welcome.loggedTicks[0], welcome.loggedTicks[1]));
+        return;
+    }
     // The server has what it logged; what went missing on the way goes again.
     sentEnd_ = std::min<size_t>(welcome.loggedTicks[seat_], ownLog_.size());
     if (peer_ == PEER_ABSENT) Say("Waiting for the other player");
 }
 
+void OnlineMatch::SetSpectators(int count) {
+    if (count != spectators_ && !settings_.watch) Say("Spectators: %d", count);
+    spectators_ = count;
+}
+
 void OnlineMatch::Refused(int reason) {
     end_ = END_REFUSED;
     refusal_ = reason;
-    if (reason == ERR_UNKNOWN_ROOM && welcomed_)
+    if (reason == ERR_UNKNOWN_ROOM && welcomed_ && settings_.watch) {
+        end_ = END_ROOM_ENDED;
+        Say("Room %s has ended", status_.code);
+    } else if (reason == ERR_UNKNOWN_ROOM && welcomed_)
         Say("The server no longer has room %s", status_.code);
     else if (reason == ERR_UNKNOWN_ROOM)
         Say("The server has no room %s", status_.code);
@@ -281,6 +312,15 @@ void OnlineMatch::PeerInputs(const InputsMessage& m) {
     }
     peerTick_ = static_cast<int>(m.senderTick);
     peerTickAt_ = now_;
+}
+
+// Of either seat: the ticks past those held are taken, in order.
+void OnlineMatch::WatchedInputs(const InputsMessage& m) {
+    if (!session_ || m.seat >= kSeats) return;
+    std::vector<TickInput>& log = m.seat == 0 ? ownLog_ : remoteLog_;
+    if (m.firstTick > log.size()) return;
+    const size_t held = log.size() - m.firstTick;
+    if (held < m.inputs.size()) log.insert(log.end(), m.inputs.begin() + held, m.inputs.end());
 }
 
 void OnlineMatch::SetPeer(int state, int secondsToReturn) {
@@ -336,6 +376,25 @@ void OnlineMatch::RunTicks(unsigned elapsedMs, int due, int command) {
     }
 }
 
+// Every tick both seats' inputs cover, at once. Seat 1's go in a tick at a
+// time: the session holds only so many ticks of inputs ahead of the present.
+void OnlineMatch::RunWatchedTicks() {
+    if (!session_) return;
+    int ran = 0;
+    for (int tick = session_->CurrentTick();
+         tick < static_cast<int>(std::min(ownLog_.size(), remoteLog_.size())); ++tick, ++ran) {
+        const TickedInput seat1{tick, remoteLog_[tick]};
+        session_->AddRemoteInputs({&seat1, 1});
+        session_->AdvanceTick(ownLog_[tick]);
+    }
+    if (ran > kCatchUpTicks) cues_.StartFrame();
+    if (catchUpTicks_ > 0 && session_->CurrentTick() >= catchUpTicks_) {
+        catchUpTicks_ = 0;
+        const int tick = session_->CurrentTick() - 1;
+        Say("Caught up at tick %d, state hash 0x%016" PRIx64, tick, session_->ConfirmedHash(tick));
+    }
+}
+
 bool OnlineMatch::SkipForTimeSync() {
     if (peerTick_ < 0) return false;
     ++ticksSinceSkip_;
@@ -362,7 +421,7 @@ void OnlineMatch::FeedComputer() {
 }
 
 void OnlineMatch::SendInputs() {
-    if (link_ != LINK_UP || computer_) return;
+    if (link_ != LINK_UP || computer_ || settings_.watch) return;
     while (sentEnd_ < ownLog_.size()) {
         const size_t count = std::min(ownLog_.size() - sentEnd_, kMaxInputsPerMessage);
         InputsMessage message{static_cast<uint8_t>(seat_), static_cast<uint32_t>(session_->CurrentTick()),
@@ -422,7 +481,7 @@ void OnlineMatch::TakeRepair() {
 }
 
 void OnlineMatch::Ping() {
-    if (link_ != LINK_UP || peer_ != PEER_PRESENT || computer_ || now_ < pingAt_) return;
+    if (link_ != LINK_UP || peer_ != PEER_PRESENT || computer_ || settings_.watch || now_ < pingAt_) return;
     pingAt_ = now_ + kPingEveryMs;
     Send(PingMessage{PING_PEER, static_cast<uint32_t>(now_)});
 }
@@ -454,9 +513,7 @@ void OnlineMatch::Desync(int tick, uint64_t ours, uint64_t theirs) {
     }
 }
 
-void OnlineMatch::SayConfirmed(int tick) {
-    Say("Confirmed tick %d, state hash 0x%016" PRIx64, tick, session_->ConfirmedHash(tick));
-}
+void OnlineMatch::SayConfirmed(int tick) { lines_.SayHash(tick, session_->ConfirmedHash(tick)); }
 
 void OnlineMatch::UpdateStatus() {
     status_.welcomed = welcomed_;
@@ -471,4 +528,5 @@ void OnlineMatch::UpdateStatus() {
     status_.holdMs = holdMs_;
     status_.paused = session_ && session_->paused();
     status_.roundTripMs = link_ == LINK_UP && peer_ == PEER_PRESENT ? roundTripMs_ : -1;
+    status_.spectators = spectators_;
 }

@@ -22,6 +22,13 @@
 //   mismatch both say so, and the host sends its state, which the guest takes;
 // - once the other player has left (or the room is lost), SeatComputer hands
 //   their seat to the computer, and play goes on here alone.
+//
+// A spectator (OnlineSettings::watch) takes no seat: it gets the room's log
+// and then both seats' inputs as they come, and runs at once every tick both
+// cover, so it catches up with a match under way within a frame and then
+// follows it, saying the tick and state hash where it caught up. It sends
+// nothing that reaches the game. When the room ends it is told, and stays on
+// the last tick.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +38,13 @@
 #include <vector>
 
 #include "bot/computer_player.h"
+#include "online/confirmed_lines.h"
 #include "game/snapshot.h"
 #include "online/server_address.h"
 #include "online/sound_cues.h"
 #include "online/status.h"
 #include "protocol/messages.h"
+#include "protocol/replay_file.h"
 #include "rollback/session.h"
 #include "rollback/tick_clock.h"
 
@@ -44,6 +53,7 @@ struct WebSocket;
 struct OnlineSettings {
     ServerAddress server;
     RoomCode join{};  // the room to join; none: make one
+    bool watch = false;  // follow the room `join` names as a spectator
     RollbackSettings rollback;
     int computerLevel = 2;                 // of the computer that may take the other seat
     GameLog* gameLog = nullptr;            // the confirmed ticks' lines; null: standard output
@@ -89,6 +99,10 @@ public:
     const std::vector<Event>& freshSounds() const { return cues_.fresh(); }
     const OnlineStatus& status() const { return status_; }
     int seat() const { return seat_; }
+    bool watching() const { return settings_.watch; }
+    // Both seats' inputs of the confirmed ticks, from tick 0: the match so far
+    // as a replay file holds it.
+    Replay ConfirmedReplay() const;
     int CurrentTick() const { return session_ ? session_->CurrentTick() : 0; }
     int ConfirmedTicks() const { return session_ ? session_->ConfirmedTicks() : 0; }
     // Of a confirmed tick among the last Timeline::kDepth run.
@@ -109,8 +123,11 @@ private:
     void Welcome(const WelcomeMessage& welcome);
     void Refused(int reason);
     void PeerInputs(const InputsMessage& inputs);
+    void WatchedInputs(const InputsMessage& inputs);
     void SetPeer(int state, int secondsToReturn);
+    void SetSpectators(int count);
     void RunTicks(unsigned elapsedMs, int due, int command);
+    void RunWatchedTicks();
     bool SkipForTimeSync();
     void FeedComputer();
     void SendInputs();
@@ -142,18 +159,20 @@ private:
     int64_t peerBackBy_ = -1;  // while the other player is away, when their seat goes
     int end_ = END_NONE;
     int refusal_ = 0;
+    int spectators_ = 0;
+    int catchUpTicks_ = 0;  // a spectator: the ticks logged when it came, until it has run them
 
     std::unique_ptr<RollbackSession> session_;
     TickClock clock_;
     uint8_t pendingFlags_ = 0;
+    // A spectator keeps seat 0's inputs in ownLog_ and seat 1's in remoteLog_.
     std::vector<TickInput> ownLog_;     // every input this side gave, by tick
     std::vector<TickInput> remoteLog_;  // the other side's, by tick, as far as known
     size_t sentEnd_ = 0;                // ownLog_ below this is on the server
     std::optional<ComputerPlayer> computer_;
     SoundCues cues_;
     GameSnapshot frame_;
-    bool gameOverLine_ = false;
-    bool confirmedPause_ = false;
+    ConfirmedLines lines_;
 
     int holdMs_ = 0;
     bool holdSaid_ = false;

@@ -17,7 +17,8 @@ enum OnlineEnd {
     END_NONE,
     END_PEER_LEFT,  // the other player left, or did not come back in time
     END_REFUSED,    // the server said no: `refusal` holds its reason
-    END_BAD_PEER    // the other side sent inputs no program of ours sends
+    END_BAD_PEER,   // the other side sent inputs no program of ours sends
+    END_ROOM_ENDED  // watching: both players left, and the room with them
 };
 
 struct OnlineStatus {
@@ -34,4 +35,7 @@ struct OnlineStatus {
     int holdMs = 0;              // how long the game has been held up, 0 while it runs
     bool paused = false;
     int roundTripMs = -1;        // to the other player and back, -1 until measured
+    bool spectator = false;      // watching the room, in no seat
+    bool replay = false;         // a replay file played back: no room, nothing in the way
+    int spectators = 0;          // watching the room
 };

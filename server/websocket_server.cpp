@@ -311,8 +311,10 @@ const lws_protocols kProtocols[] = {
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
-// Types the page needs that lws does not know by itself.
-const lws_protocol_vhost_options kWasmType = {nullptr, nullptr, ".wasm", "application/wasm"};
+// Types the page needs that lws does not know by itself; replay files laid
+// beside it can be played with ?replay=NAME.
+const lws_protocol_vhost_options kReplayType = {nullptr, nullptr, ".rlvr", "application/octet-stream"};
+const lws_protocol_vhost_options kWasmType = {&kReplayType, nullptr, ".wasm", "application/wasm"};
 const lws_protocol_vhost_options kMimeTypes = {&kWasmType, nullptr, ".wav", "audio/wav"};
 
 }  // namespace

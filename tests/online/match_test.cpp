@@ -3,6 +3,7 @@
 // a 16 ms frame a turn. Every wait is for what the sides say or confirm,
 // within a generous limit of real time.
 #include "online/match.h"
+#include "online/replay_playback.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,18 +23,9 @@ namespace {
 
 constexpr unsigned kFrameMs = 16;
 
-// One player's program: its match, its console, and a player who picks a new
-// direction now and then.
-class Side : public GameLog {
+// What a program prints: the confirmed game's lines, and its news.
+class Console : public GameLog {
 public:
-    Side(int port, RoomCode join, uint32_t seed, RollbackSettings rollback = {})
-        : random_(seed), match(Settings(port, join, rollback)) {}
-
-    void Turn() {
-        if (random_.Next() % 20 == 0) command_ = static_cast<int>(random_.Next() % 5);
-        match.Turn(kFrameMs, command_);
-    }
-
     int Count(const std::string& text) const {
         return static_cast<int>(std::count_if(news.begin(), news.end(), [&](const std::string& line) {
             return line.find(text) != std::string::npos;
@@ -51,8 +43,25 @@ public:
     std::vector<std::string> news;
 
 private:
-    OnlineSettings Settings(int port, RoomCode join, RollbackSettings rollback) {
+    void Line(const char* text) override { lines.push_back(text); }
+};
+
+// One player's program (or a spectator's): its match, its console, and a
+// player who picks a new direction now and then.
+class Side : public Console {
+public:
+    Side(int port, RoomCode join, uint32_t seed, RollbackSettings rollback = {}, bool watch = false)
+        : random_(seed), match(Settings(port, join, rollback, watch)) {}
+
+    void Turn() {
+        if (random_.Next() % 20 == 0) command_ = static_cast<int>(random_.Next() % 5);
+        match.Turn(kFrameMs, command_);
+    }
+
+private:
+    OnlineSettings Settings(int port, RoomCode join, RollbackSettings rollback, bool watch) {
         OnlineSettings settings;
+        settings.watch = watch;
         settings.rollback = rollback;
         settings.server = {"127.0.0.1", port};
         settings.join = join;
@@ -60,7 +69,6 @@ private:
         settings.say = [this](const char* line) { news.push_back(line); };
         return settings;
     }
-    void Line(const char* text) override { lines.push_back(text); }
 
     GameRandom random_;
     int command_ = NONE;
@@ -285,6 +293,98 @@ TEST(OnlineMatch, ADesyncIsFoundAndTheGuestTakesTheHostsStateWithinASecond) {
     EXPECT_EQ(guest.Count("Desync at"), 1);
     const int tick = std::min(host.match.ConfirmedTicks(), guest.match.ConfirmedTicks()) - 1;
     EXPECT_EQ(host.match.ConfirmedHash(tick), guest.match.ConfirmedHash(tick));
+}
+
+// A spectator who comes after a long while runs the whole log at once, on no
+// time of its own, then follows the match tick by tick as both seats' inputs
+// come; the players are told it is there. The replay of the match, from any
+// of the three, plays back to the same lines and the same state.
+TEST(OnlineMatch, ASpectatorCatchesUpAtOnceAndFollowsAndTheReplayPlaysTheSameGame) {
+    ServerProcess server;
+    Room room(server.port());
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    const struct {
+        Side* side;
+        int tick;
+        void (OnlineMatch::*request)();
+    } requests[] = {{&host, 150, &OnlineMatch::RequestPause},
+                    {&guest, 250, &OnlineMatch::RequestPause},
+                    {&guest, 400, &OnlineMatch::RequestNewGame}};
+    for (const auto& request : requests) {
+        ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return request.side->match.CurrentTick() >= request.tick; }));
+        (request.side->match.*request.request)();
+    }
+    // The server lets a connection send 2,000 messages at once, the test's
+    // pace: a turn a message.
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 600); }));
+
+    Side watcher(server.port(), CodeOf(host), 3, {}, true);
+    const int logged = std::min(host.match.ConfirmedTicks(), guest.match.ConfirmedTicks());
+    ASSERT_TRUE(TurnUntil({}, [&] {
+        watcher.match.Turn(0, NONE);
+        return watcher.match.ConfirmedTicks() >= logged;
+    })) << "the spectator ran " << watcher.match.ConfirmedTicks() << " of " << logged << " ticks on no time";
+    EXPECT_TRUE(watcher.Said("Room " + std::string(host.match.status().code) + ": watching"));
+    EXPECT_EQ(watcher.match.ConfirmedHash(logged - 1), host.match.ConfirmedHash(logged - 1));
+    EXPECT_GE(watcher.TickSaid("Caught up at tick "), logged - 1);
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return host.Said("Spectators: 1") && guest.Said("Spectators: 1"); }));
+    EXPECT_EQ(host.match.status().spectators, 1);
+
+    ASSERT_TRUE(TurnUntil({&host, &guest, &watcher}, [&] {
+        return BothConfirmed(host, guest, 1200) && watcher.match.ConfirmedTicks() >= 1200;
+    }));
+    ExpectTheSameGame(host, watcher);
+    for (const char* news : {"Game paused at tick ", "Game resumed at tick ", "New game at tick "})
+        EXPECT_EQ(watcher.TickSaid(news), host.TickSaid(news)) << news;
+
+    const Replay replay = host.match.ConfirmedReplay();
+    const int ticks = static_cast<int>(replay.inputs[0].size());
+    EXPECT_EQ(ticks, host.match.ConfirmedTicks());
+    for (const Side* side : {&guest, &watcher}) {
+        const Replay other = side->match.ConfirmedReplay();
+        const size_t common = std::min<size_t>(ticks, other.inputs[0].size());
+        for (int seat = 0; seat < kSeats; ++seat)
+            EXPECT_TRUE(std::equal(other.inputs[seat].begin(), other.inputs[seat].begin() + common,
+                                   replay.inputs[seat].begin()));
+    }
+    Console played;
+    ReplayPlayback playback(replay, &played, [&](const char* line) { played.news.push_back(line); });
+    playback.Turn(ticks * kTickMs - 1);
+    EXPECT_EQ(playback.CurrentTick(), ticks - 1) << "at the tick rate";
+    EXPECT_FALSE(played.Said("Confirmed tick " + std::to_string(ticks - 1)));
+    playback.Turn(1);
+    ASSERT_TRUE(playback.finished());
+    EXPECT_EQ(playback.ConfirmedHash(ticks - 1), host.match.ConfirmedHash(ticks - 1));
+    EXPECT_TRUE(std::equal(played.lines.begin(), played.lines.end(), host.lines.begin(),
+                           host.lines.begin() + std::min(played.lines.size(), host.lines.size())));
+    EXPECT_GE(host.lines.size(), played.lines.size());
+    for (const char* news : {"Game paused at tick ", "Game resumed at tick ", "New game at tick "})
+        EXPECT_EQ(played.TickSaid(news), host.TickSaid(news)) << news;
+    host.match.Leave();
+    EXPECT_TRUE(host.Said(played.news.back()));
+}
+
+// Both players gone, the room ends: its spectator is told and stays on the
+// last tick, with the replay of the whole match.
+TEST(OnlineMatch, ASpectatorIsToldWhenTheRoomEnds) {
+    ServerProcess server;
+    Room room(server.port());
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    Side watcher(server.port(), CodeOf(host), 3, {}, true);
+    ASSERT_TRUE(TurnUntil({&host, &guest, &watcher}, [&] { return watcher.match.ConfirmedTicks() >= 300; }));
+    host.match.Leave();
+    guest.match.Leave();
+    const int last = std::min(host.match.ConfirmedTicks(), guest.match.ConfirmedTicks());
+    ASSERT_TRUE(TurnUntil({&watcher}, [&] { return watcher.match.status().end == END_ROOM_ENDED; }));
+    EXPECT_TRUE(watcher.Said("Room " + std::string(host.match.status().code) + " has ended"));
+    EXPECT_FALSE(watcher.Said("Lost the server"));
+    EXPECT_GE(watcher.match.ConfirmedTicks(), last);
+    const int reached = watcher.match.ConfirmedTicks();
+    TurnFrames({&watcher}, 100);
+    EXPECT_EQ(watcher.match.ConfirmedTicks(), reached);
+    EXPECT_EQ(watcher.match.ConfirmedReplay().inputs[1].size(), static_cast<size_t>(reached));
 }
 
 }  // namespace
