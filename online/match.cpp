@@ -16,10 +16,12 @@ void (*g_pfnOnlineStateFault)(int seat, RollbackSession& session);
 namespace {
 
 constexpr char kSubprotocol[] = "rolvo";
-// Connections are made again after a drop half a second later, then twice as
-// long each time, up to eight seconds. One that cannot be made fails by
-// itself: the layer gives up on it.
-constexpr int kFirstRetryMs = 500;
+// A connection that drops is made again at once, for a server that died has
+// others behind the proxy to take its rooms over: a tenth of a second later,
+// then half a second, then twice as long each time, up to eight seconds. One
+// that cannot be made fails by itself: the layer gives up on it.
+constexpr int kFirstRetryMs = 100;
+constexpr int kSecondRetryMs = 500;
 constexpr int kLongestRetryMs = 8000;
 constexpr int kPingEveryMs = 1000;
 // Time sync: a side this many ticks ahead skips one tick in kSkipEvery at
@@ -42,12 +44,13 @@ std::string CodeString(const RoomCode& code) { return std::string(CodeText(code)
 
 }  // namespace
 
-OnlineMatch::OnlineMatch(OnlineSettings settings) : settings_(std::move(settings)), retryMs_(kFirstRetryMs) {
-    code_ = settings_.join;
+OnlineMatch::OnlineMatch(OnlineSettings settings)
+    : settings_(std::move(settings)),
+      request_(settings_.join, settings_.quick, settings_.drawCode),
+      retryMs_(kFirstRetryMs) {
     std::snprintf(status_.server, sizeof status_.server, "%s:%d", settings_.server.host.c_str(),
                   settings_.server.port);
-    status_.host = settings_.join == kNoRoomCode;
-    if (!status_.host) std::snprintf(status_.code, sizeof status_.code, "%s", CodeString(code_).c_str());
+    ShowRequest();
     Connect();
     UpdateStatus();
 }
@@ -64,16 +67,13 @@ void OnlineMatch::Turn(unsigned elapsedMs, int command) {
             helloSent_ = true;
             if (welcomed_)
                 Send(RejoinMessage{code_, static_cast<uint8_t>(seat_), token_, seed_});
-            else if (status_.host)
-                Send(HostMessage{kNoRoomCode});
             else
-                Send(JoinMessage{code_});
+                Send(request_.Hello());
         }
         ReceiveAll();
         if (socket_ && state == WEBSOCKET_CLOSED) Dropped();
-    } else if (!left_ && !computer_ && end_ == END_NONE && now_ >= retryAt_) {
-        Connect();
     }
+    if (!socket_ && !left_ && !computer_ && end_ == END_NONE && now_ >= retryAt_) Connect();
     RunTicks(elapsedMs, due, command);
     SendInputs();
     SendHashes();
@@ -160,7 +160,7 @@ void OnlineMatch::Say(const char* format, ...) {
 
 void OnlineMatch::Connect() {
     // Behind a proxy that routes by room, the code in the path finds the room's server.
-    const std::string path = code_ == kNoRoomCode ? "/play" : "/play/" + CodeString(code_);
+    const std::string path = "/play/" + CodeString(welcomed_ ? code_ : request_.code());
     socket_ = WebSocketConnect(settings_.server.host.c_str(), settings_.server.port, path.c_str(), kSubprotocol);
     helloSent_ = false;
     if (!socket_) Dropped();
@@ -175,14 +175,41 @@ void OnlineMatch::Dropped() {
     Disconnect();
     if (end_ != END_NONE || computer_ || left_) return;
     retryAt_ = now_ + retryMs_;
-    retryMs_ = std::min(retryMs_ * 2, kLongestRetryMs);
-    if (welcomed_ && link_ != LINK_LOST) {
+    retryMs_ = std::clamp(retryMs_ * 2, kSecondRetryMs, kLongestRetryMs);
+    if (welcomed_ && request_.ask() == ASK_QUICK && peer_ == PEER_ABSENT) {
+        // Nobody came: the room ended with the connection, and there is no game to come back to.
+        ForgetRoom();
+        request_.AskAgain();
+        ShowRequest();
+        link_ = LINK_CONNECTING;
+    } else if (welcomed_ && link_ != LINK_LOST) {
         link_ = LINK_LOST;
         Say("Lost the server at %s; trying again", status_.server);
     } else if (!welcomed_ && link_ != LINK_UNREACHABLE) {
         link_ = LINK_UNREACHABLE;
         Say("Cannot reach the server at %s; trying again", status_.server);
     }
+}
+
+// The request changed with the server's answer: a new connection asks at once.
+void OnlineMatch::AskAnew() {
+    Disconnect();
+    ShowRequest();
+    retryAt_ = now_;
+}
+
+void OnlineMatch::ForgetRoom() {
+    welcomed_ = false;
+    session_.reset();
+    ownLog_.clear();
+    remoteLog_.clear();
+    sentEnd_ = 0;
+}
+
+void OnlineMatch::ShowRequest() {
+    status_.host = request_.ask() != ASK_JOIN;
+    std::snprintf(status_.code, sizeof status_.code, "%s",
+                  status_.host ? "" : CodeString(request_.code()).c_str());
 }
 
 void OnlineMatch::Send(const Message& message) {
@@ -203,6 +230,9 @@ void OnlineMatch::Receive(const Message& message) {
     std::visit(Overloaded{
                    [&](const WelcomeMessage& m) { Welcome(m); },
                    [&](const ErrorMessage& m) { Refused(m.reason); },
+                   [&](const MatchedMessage& m) {
+                       if (!welcomed_ && request_.Matched(m.code)) AskAnew();
+                   },
                    [&](const PeerMessage& m) { SetPeer(m.state, m.secondsToReturn); },
                    [&](const InputsMessage& m) { PeerInputs(m); },
                    [&](const HashMessage& m) {
@@ -241,7 +271,10 @@ void OnlineMatch::Welcome(const WelcomeMessage& welcome) {
         peer_ = welcome.peer;
     } else {
         if (link_ == LINK_LOST) Say("Back on the server");
-        SetPeer(welcome.peer, 0);
+        // A room rebuilt on another server, when its own died: the other
+        // player has yet to come back to it.
+        const bool rebuilt = welcome.peer == PEER_ABSENT && peer_ != PEER_ABSENT;
+        SetPeer(rebuilt ? static_cast<int>(PEER_AWAY) : welcome.peer, 0);
     }
     link_ = LINK_UP;
     retryMs_ = kFirstRetryMs;
@@ -251,12 +284,15 @@ void OnlineMatch::Welcome(const WelcomeMessage& welcome) {
 }
 
 void OnlineMatch::Refused(int reason) {
+    if (!welcomed_ && request_.Refused(reason)) return AskAnew();
     end_ = END_REFUSED;
     refusal_ = reason;
     if (reason == ERR_UNKNOWN_ROOM && welcomed_)
         Say("The server no longer has room %s", status_.code);
     else if (reason == ERR_UNKNOWN_ROOM)
         Say("The server has no room %s", status_.code);
+    else if (reason == ERR_QUICK_UNAVAILABLE)
+        Say("%s", kQuickUnavailable);
     else if (reason < ERR_REASON_COUNT)
         Say("The server refused: %s", ErrorText(reason));
     else
@@ -268,16 +304,23 @@ void OnlineMatch::PeerInputs(const InputsMessage& m) {
     if (!session_ || m.seat == seat_ || end_ == END_BAD_PEER) return;
     std::vector<TickedInput> inputs;
     inputs.reserve(m.inputs.size());
+    // Ticks this side holds may come again (the log after a WELCOME, the
+    // other player's whole log in a rebuilt room); they must be the same.
+    bool agrees = true;
     for (size_t i = 0; i < m.inputs.size(); ++i) {
         const int tick = static_cast<int>(m.firstTick + i);
         inputs.push_back({tick, m.inputs[i]});
-        if (tick >= static_cast<int>(remoteLog_.size())) remoteLog_.resize(tick + 1);
-        remoteLog_[tick] = m.inputs[i];
+        if (tick < static_cast<int>(remoteLog_.size())) agrees = agrees && remoteLog_[tick] == m.inputs[i];
     }
-    if (!session_->AddRemoteInputs(inputs)) {
+    if (!agrees || !session_->AddRemoteInputs(inputs)) {
         end_ = END_BAD_PEER;
         Say("The other player's program sent inputs out of turn; online play ends");
         return;
+    }
+    for (const TickedInput& in : inputs) {
+        if (in.tick < static_cast<int>(remoteLog_.size())) continue;
+        remoteLog_.resize(in.tick + 1);
+        remoteLog_[in.tick] = in.input;
     }
     peerTick_ = static_cast<int>(m.senderTick);
     peerTickAt_ = now_;
@@ -471,4 +514,5 @@ void OnlineMatch::UpdateStatus() {
     status_.holdMs = holdMs_;
     status_.paused = session_ && session_->paused();
     status_.roundTripMs = link_ == LINK_UP && peer_ == PEER_PRESENT ? roundTripMs_ : -1;
+    status_.quick = request_.ask() == ASK_QUICK && peer_ == PEER_ABSENT;
 }
