@@ -25,6 +25,7 @@ OnlineSettings SettingsFromOptions() {
     OnlineSettings settings;
     ParseServerAddress(g_options.server, &settings.server);
     if (!g_options.join.empty()) std::copy_n(g_options.join.begin(), settings.join.size(), settings.join.begin());
+    settings.quick = g_options.quick;
     settings.computerLevel = g_options.level;
     return settings;
 }

@@ -89,6 +89,8 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
             ++i;
         } else if (word == "--host") {
             options->host = true;
+        } else if (word == "--quick") {
+            options->quick = true;
         } else if (word == "--join") {
             options->join = hasValue ? words[i + 1] : "";
             if (!IsCode(options->join)) {
@@ -113,12 +115,21 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
         *error = "--host and --join do not go together";
         return false;
     }
+    if (options->quick && (options->host || !options->join.empty())) {
+        *error = "--quick does not go with --host or --join";
+        return false;
+    }
+    // Which seat a quick match gives is not known beforehand.
+    if (options->quick && (options->computer[0] || options->computer[1])) {
+        *error = "--cpu does not go with --quick";
+        return false;
+    }
     if (options->seed && options->online()) {
         *error = "--seed is for a game on this machine: online, the server deals";
         return false;
     }
     if (!options->server.empty() && !options->online()) {
-        *error = "--server goes with --host or --join";
+        *error = "--server goes with --host, --join or --quick";
         return false;
     }
     return true;
@@ -126,7 +137,7 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
 
 const char* OptionsUsage() {
     static const std::string usage =
-        "Usage: rolvo [--cpu 1|2|1,2] [--level 1|2|3] [--no-hud] [--seed N] [--host | --join CODE]\n"
+        "Usage: rolvo [--cpu 1|2|1,2] [--level 1|2|3] [--no-hud] [--seed N] [--host | --join CODE | --quick]\n"
         "             [--server HOST:PORT]\n"
         "  --cpu PLAYERS       the computer steers these players (2: play alone as player 1)\n"
         "  --level N           the computer's strength, 1 (beginner) to 3 (default 2)\n"
@@ -134,6 +145,7 @@ const char* OptionsUsage() {
         "  --seed N            deal the first board from N (0 to 4294967295), not from the clock\n"
         "  --host              make a room for online play and show its code; you are player 1\n"
         "  --join CODE         play online in the room of that code; you are player 2\n"
+        "  --quick             play online whoever else is waiting for a quick match\n"
         "  --server HOST:PORT  the server of online play (default: ROLVO_SERVER, else " +
         std::string(kDefaultServer) + ")\n";
     return usage.c_str();

@@ -13,9 +13,10 @@ struct Options {
     bool help = false;                  // --help
     bool host = false;                  // --host: make a room for online play, as player 1
     std::string join;                   // --join CODE: play online in that room, as player 2
+    bool quick = false;                 // --quick: play online whoever else is waiting
     std::string server;                 // --server HOST:PORT: the server of online play; empty: the default
 
-    bool online() const { return host || !join.empty(); }
+    bool online() const { return host || !join.empty() || quick; }
 };
 
 // Reads a command line of words separated by blanks (what WinMain gets). On a

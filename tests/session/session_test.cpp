@@ -49,12 +49,14 @@ TEST(ParseOptions, ReadsOnlinePlay) {
         bool host;
         const char* join;
         const char* server;
+        bool quick;
     } cases[] = {
-        {"", false, "", ""},
-        {"--host", true, "", ""},
-        {"--join K7M2QX", false, "K7M2QX", ""},
-        {"--join k7m2qx --cpu 2", false, "K7M2QX", ""},
-        {"--server [::1]:9000 --host", true, "", "[::1]:9000"},
+        {"", false, "", "", false},
+        {"--host", true, "", "", false},
+        {"--join K7M2QX", false, "K7M2QX", "", false},
+        {"--join k7m2qx --cpu 2", false, "K7M2QX", "", false},
+        {"--server [::1]:9000 --host", true, "", "[::1]:9000", false},
+        {"--quick --server h:1", false, "", "h:1", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -64,7 +66,8 @@ TEST(ParseOptions, ReadsOnlinePlay) {
         EXPECT_EQ(options.host, c.host);
         EXPECT_EQ(options.join, c.join);
         EXPECT_EQ(options.server, c.server);
-        EXPECT_EQ(options.online(), c.host || *c.join);
+        EXPECT_EQ(options.quick, c.quick);
+        EXPECT_EQ(options.online(), c.host || *c.join || c.quick);
     }
 }
 
@@ -73,7 +76,8 @@ TEST(ParseOptions, RefusesTheRestAndSaysWhy) {
          {"--cpu", "--cpu 3", "--cpu 2,2", "--cpu 1,", "--cpu ,1", "--level 0", "--level 4", "--level",
           "--level 22", "--nohud", "2", "--seed", "--seed -1", "--seed 4294967296", "--seed 12x", "--seed --cpu",
           "--join", "--join K7M2Q", "--join K7M2QO", "--host --join K7M2QX", "--server 127.0.0.1:8080",
-          "--host --server", "--host --server 127.0.0.1", "--host --seed 5"}) {
+          "--host --server", "--host --server 127.0.0.1", "--host --seed 5", "--quick --host",
+          "--join K7M2QX --quick", "--quick --cpu 2", "--quick --seed 5"}) {
         SCOPED_TRACE(commandLine);
         Options options;
         std::string error;
