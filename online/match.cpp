@@ -305,22 +305,23 @@ void OnlineMatch::PeerInputs(const InputsMessage& m) {
     std::vector<TickedInput> inputs;
     inputs.reserve(m.inputs.size());
     // Ticks this side holds may come again (the log after a WELCOME, the
-    // other player's whole log in a rebuilt room); they must be the same.
-    bool agrees = true;
+    // other player's whole log in a rebuilt room); they must be the same,
+    // and no gap comes.
+    bool agrees = m.firstTick <= remoteLog_.size();
     for (size_t i = 0; i < m.inputs.size(); ++i) {
         const int tick = static_cast<int>(m.firstTick + i);
         inputs.push_back({tick, m.inputs[i]});
         if (tick < static_cast<int>(remoteLog_.size())) agrees = agrees && remoteLog_[tick] == m.inputs[i];
     }
+    // The new ticks are kept before the session confirms them: their flags are told from here.
+    for (const TickedInput& in : inputs) {
+        if (!agrees || in.tick < static_cast<int>(remoteLog_.size())) continue;
+        remoteLog_.push_back(in.input);
+    }
     if (!agrees || !session_->AddRemoteInputs(inputs)) {
         end_ = END_BAD_PEER;
         Say("The other player's program sent inputs out of turn; online play ends");
         return;
-    }
-    for (const TickedInput& in : inputs) {
-        if (in.tick < static_cast<int>(remoteLog_.size())) continue;
-        remoteLog_.resize(in.tick + 1);
-        remoteLog_[in.tick] = in.input;
     }
     peerTick_ = static_cast<int>(m.senderTick);
     peerTickAt_ = now_;

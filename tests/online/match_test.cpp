@@ -241,9 +241,14 @@ TEST(OnlineMatch, WhenTheServerDiesAnotherWithTheSameKeyRebuildsTheRoomAndTheGam
     ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 600); }));
 
     server->Kill();
+    // A pause asked for meanwhile crosses the new server in the inputs.
+    host.match.RequestPause();
     ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return host.Said("Lost") && guest.Said("Lost"); }));
     const int confirmed = std::max(host.match.ConfirmedTicks(), guest.match.ConfirmedTicks());
     server.emplace(port, 60, key);
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return guest.Said("Game paused at tick "); }));
+    EXPECT_EQ(guest.TickSaid("Game paused at tick "), host.TickSaid("Game paused at tick "));
+    host.match.RequestPause();
     ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, confirmed + 300); }));
     EXPECT_TRUE(server->WaitForLine("rebuilt by player"));
     for (Side* side : {&host, &guest}) {
