@@ -11,6 +11,11 @@ Redis of the test's own for quick matches:
                one side asks for at the kill), the figure the failover is
                meant to keep under 3 s; a time test would depend on the
                machine, so only a failover that hangs fails.
+  waiting      the server of the room where the first to ask waits is killed
+               before anyone comes: it asks again, is sent to its own old
+               room (the list keeps it for a while), which is gone, asks
+               again, waits on the other server, and the next to ask is
+               paired with it there.
   no_redis     with Redis down, --quick says quick match is unavailable and
                stops asking; --host and --join through the same proxy play a
                game as ever.
@@ -35,19 +40,26 @@ FAILOVER_SANITY_SECONDS = 30
 QUICK_UNAVAILABLE = "^Quick match is unavailable$"
 
 
-def quick_pair(stack, data_dir, rolvo, address):
-    """The first to ask waits in a room of its own, the second is sent to it: returns both Players and the code."""
-    first = Player(stack, "the first to ask", [rolvo, "--quick", "--server", address], data_dir)
-    code = first.wait_line(r"^Room (\w{6}): you are player 1$")[1].group(1)
-    second = Player(stack, "the second to ask", [rolvo, "--quick", "--server", address], data_dir)
+def quick(stack, data_dir, rolvo, address, name):
+    return Player(stack, name, [rolvo, "--quick", "--server", address], data_dir)
+
+
+WAITS = r"^Room (\w{6}): you are player 1$"
+
+
+def join_the_first(stack, data_dir, rolvo, address, first, code):
+    """The second to ask is sent to the room of code, where the first waits; returns it."""
+    second = quick(stack, data_dir, rolvo, address, "the second to ask")
     second.wait_line(r"^Room %s: you are player 2$" % code)
     first.wait_line(r"^The other player joined$")
-    return first, second, code
+    return second
 
 
 def failover(stack, data_dir, rolvo, servers):
     address = "127.0.0.1:%d" % servers.proxy.ws.port
-    host, guest, code = quick_pair(stack, data_dir, rolvo, address)
+    host = quick(stack, data_dir, rolvo, address, "the first to ask")
+    code = host.wait_line(WAITS)[1].group(1)
+    guest = join_the_first(stack, data_dir, rolvo, address, host, code)
     home = servers.server_of("room %s: joined" % code)
     print("the quick match met in room %s on server %d" % (code, home + 1))
     rng = random.Random(4)
@@ -81,16 +93,30 @@ def failover(stack, data_dir, rolvo, servers):
     check_same_game(host, guest)
 
 
+def waiting(stack, data_dir, rolvo, servers):
+    address = "127.0.0.1:%d" % servers.proxy.ws.port
+    first = quick(stack, data_dir, rolvo, address, "the first to ask")
+    number, said = first.wait_line(WAITS)
+    servers.servers[servers.server_of("room %s: waiting for a quick match" % said.group(1))].process.kill()
+    code = first.wait_line(WAITS, start=number + 1)[1].group(1)
+    servers.server_of(r"matched with %s$" % said.group(1))
+    second = join_the_first(stack, data_dir, rolvo, address, first, code)
+    print("the first to ask waited in room %s, then in room %s, where it was paired" % (said.group(1), code))
+    play((first, second), 2, random.Random(6))
+    pause_and_close(first, second)
+    check_same_game(first, second)
+
+
 def no_redis(stack, data_dir, rolvo, servers):
     servers.redis.stop()
     address = "127.0.0.1:%d" % servers.proxy.ws.port
-    quick = Player(stack, "the quick match", [rolvo, "--quick", "--server", address], data_dir)
-    quick.wait_line(QUICK_UNAVAILABLE)
+    unavailable = quick(stack, data_dir, rolvo, address, "the quick match")
+    unavailable.wait_line(QUICK_UNAVAILABLE)
     host, guest = start_match(stack, data_dir, [rolvo], address, [rolvo], address)
     play((host, guest), 2, random.Random(5))
-    if quick.count(QUICK_UNAVAILABLE) != 1 or quick.count("^Room "):
-        fail("the quick match asked again: %r" % quick.lines())
-    quick.close()
+    if unavailable.count(QUICK_UNAVAILABLE) != 1 or unavailable.count("^Room "):
+        fail("the quick match asked again: %r" % unavailable.lines())
+    unavailable.close()
     pause_and_close(host, guest)
     check_same_game(host, guest)
 
@@ -103,7 +129,7 @@ def main(case, rolvo, data_dir, server_program):
     started = time.monotonic()
     with contextlib.ExitStack() as stack:
         servers = stack.enter_context(cluster.Cluster(server_program, True))
-        {"failover": failover, "no_redis": no_redis}[case](stack, data_dir, rolvo, servers)
+        {"failover": failover, "waiting": waiting, "no_redis": no_redis}[case](stack, data_dir, rolvo, servers)
     print("%.1f s in all" % (time.monotonic() - started))
 
 
