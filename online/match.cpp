@@ -142,7 +142,7 @@ void OnlineMatch::TickConfirmed(int tick) {
     }
     if ((tick + 1) % kHashTicks != 0 || computer_) return;
     ourHashes_.push_back({tick, session_->ConfirmedHash(tick)});
-    hashesToSend_.push_back(tick);
+    hashesToSend_.push_back(ourHashes_.back());
     CompareHashes(tick);
 }
 
@@ -418,11 +418,13 @@ void OnlineMatch::SendInputs() {
 }
 
 // After the inputs: the server passes on the hash of a tick only once both
-// seats' inputs for it are in.
+// seats' inputs for it are in. The hashes were taken as the ticks were
+// confirmed: a slow frame may since have run more ticks than the session
+// keeps.
 void OnlineMatch::SendHashes() {
     if (link_ == LINK_UP && !computer_)
-        for (int tick : hashesToSend_)
-            Send(HashMessage{static_cast<uint8_t>(seat_), static_cast<uint32_t>(tick), session_->ConfirmedHash(tick)});
+        for (const auto& [tick, hash] : hashesToSend_)
+            Send(HashMessage{static_cast<uint8_t>(seat_), static_cast<uint32_t>(tick), hash});
     hashesToSend_.clear();
 }
 

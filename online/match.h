@@ -176,7 +176,7 @@ private:
 
     std::vector<std::pair<int, uint64_t>> ourHashes_;    // tick, hash: waiting for the other side's
     std::vector<std::pair<int, uint64_t>> theirHashes_;  // and theirs, waiting for ours
-    std::vector<int> hashesToSend_;
+    std::vector<std::pair<int, uint64_t>> hashesToSend_;  // tick, hash
     int repairedFrom_ = 0;  // a mismatch before this tick is one a repair under way mends
     bool repairDue_ = false;
     bool awaitingRepair_ = false;

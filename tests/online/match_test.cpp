@@ -246,7 +246,9 @@ TEST(OnlineMatch, WhenTheServerDiesAnotherWithTheSameKeyRebuildsTheRoomAndTheGam
     ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return host.Said("Lost") && guest.Said("Lost"); }));
     const int confirmed = std::max(host.match.ConfirmedTicks(), guest.match.ConfirmedTicks());
     server.emplace(port, 60, key);
-    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return guest.Said("Game paused at tick "); }));
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] {
+        return host.Said("Game paused at tick ") && guest.Said("Game paused at tick ");
+    }));
     EXPECT_EQ(guest.TickSaid("Game paused at tick "), host.TickSaid("Game paused at tick "));
     host.match.RequestPause();
     ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, confirmed + 300); }));
