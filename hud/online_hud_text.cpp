@@ -23,6 +23,8 @@ bool Obstacle(const OnlineStatus& online, HudText& text) {
         Put(text.banner, "No room %s", online.code);
     } else if (online.end == END_REFUSED && online.refusal == ERR_ROOM_FULL) {
         Put(text.banner, "Room %s is full", online.code);
+    } else if (online.end == END_REFUSED && online.refusal == ERR_QUICK_UNAVAILABLE) {
+        Put(text.banner, "%s", kQuickUnavailable);
     } else if (online.end == END_REFUSED && online.refusal == ERR_BAD_VERSION) {
         Put(text.banner, "%s", "The server is of another version");
     } else if (online.end == END_REFUSED) {
@@ -44,6 +46,9 @@ bool Obstacle(const OnlineStatus& online, HudText& text) {
     } else if (online.link == LINK_UNREACHABLE) {
         Put(text.banner, "%s", "No server");
         Put(text.hint, "at %.28s; trying again", online.server);
+    } else if (online.quick) {
+        Put(text.banner, "%s", "Quick match");
+        Put(text.hint, "%s", "Waiting for another player");
     } else if (!online.welcomed && online.host) {
         Put(text.banner, "%s", "Connecting");
         Put(text.hint, "%.40s", online.server);

@@ -15,10 +15,12 @@ void (*g_pfnOnlineStateFault)(int seat, RollbackSession& session);
 namespace {
 
 constexpr char kSubprotocol[] = "rolvo";
-// Connections are made again after a drop half a second later, then twice as
-// long each time, up to eight seconds. One that cannot be made fails by
-// itself: the layer gives up on it.
-constexpr int kFirstRetryMs = 500;
+// A connection that drops is made again at once, for a server that died has
+// others behind the proxy to take its rooms over: a tenth of a second later,
+// then half a second, then twice as long each time, up to eight seconds. One
+// that cannot be made fails by itself: the layer gives up on it.
+constexpr int kFirstRetryMs = 100;
+constexpr int kSecondRetryMs = 500;
 constexpr int kLongestRetryMs = 8000;
 constexpr int kPingEveryMs = 1000;
 // Time sync: a side this many ticks ahead skips one tick in kSkipEvery at
@@ -45,13 +47,14 @@ std::string CodeString(const RoomCode& code) { return std::string(CodeText(code)
 }  // namespace
 
 OnlineMatch::OnlineMatch(OnlineSettings settings)
-    : settings_(std::move(settings)), retryMs_(kFirstRetryMs), lines_(settings_.gameLog, settings_.say) {
-    code_ = settings_.join;
+    : settings_(std::move(settings)),
+      request_(settings_.join, settings_.quick, settings_.drawCode),
+      retryMs_(kFirstRetryMs),
+      lines_(settings_.gameLog, settings_.say) {
     std::snprintf(status_.server, sizeof status_.server, "%s:%d", settings_.server.host.c_str(),
                   settings_.server.port);
-    status_.host = settings_.join == kNoRoomCode;
     status_.spectator = settings_.watch;
-    if (!status_.host) std::snprintf(status_.code, sizeof status_.code, "%s", CodeString(code_).c_str());
+    ShowRequest();
     Connect();
     UpdateStatus();
 }
@@ -67,19 +70,16 @@ void OnlineMatch::Turn(unsigned elapsedMs, int command) {
         if (state == WEBSOCKET_OPEN && !helloSent_) {
             helloSent_ = true;
             if (settings_.watch)
-                Send(WatchMessage{code_});
+                Send(WatchMessage{request_.code()});
             else if (welcomed_)
                 Send(RejoinMessage{code_, static_cast<uint8_t>(seat_), token_, seed_});
-            else if (status_.host)
-                Send(HostMessage{kNoRoomCode});
             else
-                Send(JoinMessage{code_});
+                Send(request_.Hello());
         }
         ReceiveAll();
         if (socket_ && state == WEBSOCKET_CLOSED) Dropped();
-    } else if (!left_ && !computer_ && end_ == END_NONE && now_ >= retryAt_) {
-        Connect();
     }
+    if (!socket_ && !left_ && !computer_ && end_ == END_NONE && now_ >= retryAt_) Connect();
     if (settings_.watch)
         RunWatchedTicks();
     else
@@ -143,7 +143,7 @@ void OnlineMatch::TickConfirmed(int tick) {
     lines_.Confirmed(tick, flags, *session_);
     if ((tick + 1) % kHashTicks != 0 || computer_ || settings_.watch) return;
     ourHashes_.push_back({tick, session_->ConfirmedHash(tick)});
-    hashesToSend_.push_back(tick);
+    hashesToSend_.push_back(ourHashes_.back());
     CompareHashes(tick);
 }
 
@@ -158,7 +158,7 @@ void OnlineMatch::Say(const char* format, ...) {
 
 void OnlineMatch::Connect() {
     // Behind a proxy that routes by room, the code in the path finds the room's server.
-    const std::string path = code_ == kNoRoomCode ? "/play" : "/play/" + CodeString(code_);
+    const std::string path = "/play/" + CodeString(welcomed_ ? code_ : request_.code());
     socket_ = WebSocketConnect(settings_.server.host.c_str(), settings_.server.port, path.c_str(), kSubprotocol);
     helloSent_ = false;
     if (!socket_) Dropped();
@@ -173,12 +173,18 @@ void OnlineMatch::Dropped() {
     Disconnect();
     if (end_ != END_NONE || computer_ || left_) return;
     retryAt_ = now_ + retryMs_;
-    retryMs_ = std::min(retryMs_ * 2, kLongestRetryMs);
+    retryMs_ = std::clamp(retryMs_ * 2, kSecondRetryMs, kLongestRetryMs);
     if (settings_.watch && link_ == LINK_UP) {
         // The server lets its spectators go when the room ends: asked again
         // at once, it says whether the room is still there.
         link_ = LINK_CONNECTING;
         retryAt_ = now_;
+    } else if (welcomed_ && request_.ask() == ASK_QUICK && peer_ == PEER_ABSENT) {
+        // Nobody came: the room ended with the connection, and there is no game to come back to.
+        ForgetRoom();
+        request_.AskAgain();
+        ShowRequest();
+        link_ = LINK_CONNECTING;
     } else if (welcomed_ && link_ != LINK_LOST) {
         link_ = LINK_LOST;
         Say("Lost the server at %s; trying again", status_.server);
@@ -186,6 +192,27 @@ void OnlineMatch::Dropped() {
         link_ = LINK_UNREACHABLE;
         Say("Cannot reach the server at %s; trying again", status_.server);
     }
+}
+
+// The request changed with the server's answer: a new connection asks at once.
+void OnlineMatch::AskAnew() {
+    Disconnect();
+    ShowRequest();
+    retryAt_ = now_;
+}
+
+void OnlineMatch::ForgetRoom() {
+    welcomed_ = false;
+    session_.reset();
+    ownLog_.clear();
+    remoteLog_.clear();
+    sentEnd_ = 0;
+}
+
+void OnlineMatch::ShowRequest() {
+    status_.host = request_.ask() != ASK_JOIN;
+    std::snprintf(status_.code, sizeof status_.code, "%s",
+                  status_.host ? "" : CodeString(request_.code()).c_str());
 }
 
 void OnlineMatch::Send(const Message& message) {
@@ -206,6 +233,9 @@ void OnlineMatch::Receive(const Message& message) {
     std::visit(Overloaded{
                    [&](const WelcomeMessage& m) { Welcome(m); },
                    [&](const ErrorMessage& m) { Refused(m.reason); },
+                   [&](const MatchedMessage& m) {
+                       if (!welcomed_ && request_.Matched(m.code)) AskAnew();
+                   },
                    [&](const PeerMessage& m) { SetPeer(m.state, m.secondsToReturn); },
                    [&](const InputsMessage& m) { settings_.watch ? WatchedInputs(m) : PeerInputs(m); },
                    [&](const SpectatorsMessage& m) { SetSpectators(m.count); },
@@ -253,11 +283,15 @@ void OnlineMatch::Welcome(const WelcomeMessage& welcome) {
         peer_ = welcome.peer;
     } else {
         if (link_ == LINK_LOST) Say("Back on the server");
-        // A spectator hears of the players only here.
-        if (settings_.watch)
+        if (settings_.watch) {
+            // A spectator hears of the players only here.
             peer_ = welcome.peer;
-        else
-            SetPeer(welcome.peer, 0);
+        } else {
+            // A room rebuilt on another server, when its own died: the other
+            // player has yet to come back to it.
+            const bool rebuilt = welcome.peer == PEER_ABSENT && peer_ != PEER_ABSENT;
+            SetPeer(rebuilt ? static_cast<int>(PEER_AWAY) : welcome.peer, 0);
+        }
     }
     link_ = LINK_UP;
     retryMs_ = kFirstRetryMs;
@@ -279,6 +313,7 @@ void OnlineMatch::SetSpectators(int count) {
 }
 
 void OnlineMatch::Refused(int reason) {
+    if (!welcomed_ && request_.Refused(reason)) return AskAnew();
     end_ = END_REFUSED;
     refusal_ = reason;
     if (reason == ERR_UNKNOWN_ROOM && welcomed_ && settings_.watch) {
@@ -288,6 +323,8 @@ void OnlineMatch::Refused(int reason) {
         Say("The server no longer has room %s", status_.code);
     else if (reason == ERR_UNKNOWN_ROOM)
         Say("The server has no room %s", status_.code);
+    else if (reason == ERR_QUICK_UNAVAILABLE)
+        Say("%s", kQuickUnavailable);
     else if (reason < ERR_REASON_COUNT)
         Say("The server refused: %s", ErrorText(reason));
     else
@@ -299,13 +336,21 @@ void OnlineMatch::PeerInputs(const InputsMessage& m) {
     if (!session_ || m.seat == seat_ || end_ == END_BAD_PEER) return;
     std::vector<TickedInput> inputs;
     inputs.reserve(m.inputs.size());
+    // Ticks this side holds may come again (the log after a WELCOME, the
+    // other player's whole log in a rebuilt room); they must be the same,
+    // and no gap comes.
+    bool agrees = m.firstTick <= remoteLog_.size();
     for (size_t i = 0; i < m.inputs.size(); ++i) {
         const int tick = static_cast<int>(m.firstTick + i);
         inputs.push_back({tick, m.inputs[i]});
-        if (tick >= static_cast<int>(remoteLog_.size())) remoteLog_.resize(tick + 1);
-        remoteLog_[tick] = m.inputs[i];
+        if (tick < static_cast<int>(remoteLog_.size())) agrees = agrees && remoteLog_[tick] == m.inputs[i];
     }
-    if (!session_->AddRemoteInputs(inputs)) {
+    // The new ticks are kept before the session confirms them: their flags are told from here.
+    for (const TickedInput& in : inputs) {
+        if (!agrees || in.tick < static_cast<int>(remoteLog_.size())) continue;
+        remoteLog_.push_back(in.input);
+    }
+    if (!agrees || !session_->AddRemoteInputs(inputs)) {
         end_ = END_BAD_PEER;
         Say("The other player's program sent inputs out of turn; online play ends");
         return;
@@ -433,11 +478,13 @@ void OnlineMatch::SendInputs() {
 }
 
 // After the inputs: the server passes on the hash of a tick only once both
-// seats' inputs for it are in.
+// seats' inputs for it are in. The hashes were taken as the ticks were
+// confirmed: a slow frame may since have run more ticks than the session
+// keeps.
 void OnlineMatch::SendHashes() {
     if (link_ == LINK_UP && !computer_)
-        for (int tick : hashesToSend_)
-            Send(HashMessage{static_cast<uint8_t>(seat_), static_cast<uint32_t>(tick), session_->ConfirmedHash(tick)});
+        for (const auto& [tick, hash] : hashesToSend_)
+            Send(HashMessage{static_cast<uint8_t>(seat_), static_cast<uint32_t>(tick), hash});
     hashesToSend_.clear();
 }
 
@@ -529,4 +576,5 @@ void OnlineMatch::UpdateStatus() {
     status_.paused = session_ && session_->paused();
     status_.roundTripMs = link_ == LINK_UP && peer_ == PEER_PRESENT ? roundTripMs_ : -1;
     status_.spectators = spectators_;
+    status_.quick = request_.ask() == ASK_QUICK && peer_ == PEER_ABSENT;
 }

@@ -5,6 +5,8 @@
 // frame's time and its player's command, then draws what Present gives.
 //
 // The host makes a room and gets its code; the guest joins with the code.
+// A quick match asks the server for whoever else is waiting, and either
+// waits as the host of a room or joins the room of the player who waited.
 // Both play from tick 0 once both are in. Time moves in kTickMs ticks; the
 // side that runs ahead of the other skips a tick now and then until the two
 // are even. P and F2 (RequestPause, RequestNewGame) travel in the input
@@ -17,7 +19,9 @@
 //   behind), while the other player is away, and while the server is gone;
 // - a connection that drops is made again, further apart each time, and the
 //   seat taken back with REJOIN: the server's log fills in what went missing,
-//   and the inputs the server lacks are sent again;
+//   and the inputs the server lacks are sent again. A server that died is
+//   tried again at once: a proxy leads the room's players to another, which
+//   rebuilds the room from the whole logs both sides send it again;
 // - every kHashTicks ticks each side sends the hash of a confirmed tick; on a
 //   mismatch both say so, and the host sends its state, which the guest takes;
 // - once the other player has left (or the room is lost), SeatComputer hands
@@ -40,6 +44,7 @@
 #include "bot/computer_player.h"
 #include "online/confirmed_lines.h"
 #include "game/snapshot.h"
+#include "online/room_request.h"
 #include "online/server_address.h"
 #include "online/sound_cues.h"
 #include "online/status.h"
@@ -52,8 +57,10 @@ struct WebSocket;
 
 struct OnlineSettings {
     ServerAddress server;
-    RoomCode join{};  // the room to join; none: make one
-    bool watch = false;  // follow the room `join` names as a spectator
+    RoomCode join{};                       // the room to join; none: make one
+    bool watch = false;                    // follow the room `join` names as a spectator
+    bool quick = false;                    // with no room to join: play whoever else is waiting
+    std::function<RoomCode()> drawCode;    // the codes a host names its room by; null: DrawRoomCode
     RollbackSettings rollback;
     int computerLevel = 2;                 // of the computer that may take the other seat
     GameLog* gameLog = nullptr;            // the confirmed ticks' lines; null: standard output
@@ -117,6 +124,9 @@ private:
     void Connect();
     void Disconnect();
     void Dropped();
+    void AskAnew();
+    void ForgetRoom();
+    void ShowRequest();
     void Send(const Message& message);
     void ReceiveAll();
     void Receive(const Message& message);
@@ -141,6 +151,7 @@ private:
     void UpdateStatus();
 
     OnlineSettings settings_;
+    RoomRequest request_;  // what a connection asks for until the server gives a seat
     WebSocket* socket_ = nullptr;
     bool helloSent_ = false;
     int64_t now_ = 0;  // ms of the turns' time
@@ -151,7 +162,7 @@ private:
 
     // The seat, once the server has given it.
     bool welcomed_ = false;
-    RoomCode code_{};
+    RoomCode code_{};  // of the room the seat is in
     int seat_ = 0;
     uint32_t seed_ = 0;
     uint64_t token_ = 0;
@@ -184,7 +195,7 @@ private:
 
     std::vector<std::pair<int, uint64_t>> ourHashes_;    // tick, hash: waiting for the other side's
     std::vector<std::pair<int, uint64_t>> theirHashes_;  // and theirs, waiting for ours
-    std::vector<int> hashesToSend_;
+    std::vector<std::pair<int, uint64_t>> hashesToSend_;  // tick, hash
     int repairedFrom_ = 0;  // a mismatch before this tick is one a repair under way mends
     bool repairDue_ = false;
     bool awaitingRepair_ = false;

@@ -9,6 +9,9 @@ enum ServerLink {
     LINK_LOST          // was in the room, lost the server; trying again
 };
 
+// When the server has no waiting list for quick matches, or cannot reach it.
+constexpr char kQuickUnavailable[] = "Quick match is unavailable";
+
 // A hold shorter than this is a hiccup of the network, not news.
 constexpr int kHoldShownMs = 250;
 
@@ -24,7 +27,8 @@ enum OnlineEnd {
 struct OnlineStatus {
     char server[72] = "";        // HOST:PORT
     char code[7] = "";           // the room's code, once known (or the one being joined)
-    bool host = true;            // player 1, who made the room; else player 2
+    bool host = true;            // player 1, who made the room (or asks for a quick match); else player 2
+    bool quick = false;          // a quick match not begun: asking for one, or waiting for whoever comes
     bool welcomed = false;       // the server has given this side its seat
     int link = LINK_CONNECTING;  // a ServerLink
     int peer = 0;                // a PeerState (protocol/messages.h)

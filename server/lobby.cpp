@@ -29,6 +29,9 @@ struct Lobby::Room {
         PeerState state = PEER_ABSENT;
         int64_t awayUntil = 0;
         std::vector<TickInput> log;  // the seat's input for every tick from 0
+        // In a rebuilt room, the tick its player was at, as its last inputs
+        // said (-1 before any): the log is back once it holds that many.
+        int64_t saidTick = -1;
     };
 
     RoomCode code;
@@ -234,6 +237,7 @@ void Lobby::Inputs(const Client& client, const InputsMessage& message, std::span
     if (message.firstTick != log.size() || ahead || ticks > kMaxMatchTicks)
         return Refuse(from, ERR_OUT_OF_WINDOW, now);
     log.insert(log.end(), message.inputs.begin(), message.inputs.end());
+    if (room->catchingUp) room->seats[client.seat].saidTick = message.senderTick;
     ToPeer(*room, client.seat, bytes);
     for (ConnectionId spectator : room->spectators)
         outbox_.Send(spectator, bytes);
@@ -490,12 +494,16 @@ void Lobby::Withdraw(Room* room) {
     matchmaker_->Withdraw(room->code);
 }
 
-// A rebuilt room keeps its window again once both players are back and their
-// logs within it of each other.
+// A rebuilt room keeps its window again once both players and their whole
+// logs are back, and the logs within it of each other. The two logs come
+// back in messages that may take turns: one part of each is no sign of the rest.
 void Lobby::CaughtUp(Room* room) {
     if (!room->catchingUp) return;
     const size_t ticks[] = {room->seats[0].log.size(), room->seats[1].log.size()};
-    const bool back = room->seats[0].state == PEER_PRESENT && room->seats[1].state == PEER_PRESENT;
+    const bool back = std::all_of(room->seats.begin(), room->seats.end(), [](const Room::Seat& seat) {
+        const bool whole = seat.saidTick >= 0 && seat.log.size() >= static_cast<size_t>(seat.saidTick);
+        return seat.state == PEER_PRESENT && whole;
+    });
     if (!back || std::max(ticks[0], ticks[1]) - std::min(ticks[0], ticks[1]) > kMaxTicksAhead) return;
     room->catchingUp = false;
     Log(*room, "caught up at tick " + std::to_string(std::min(ticks[0], ticks[1])));

@@ -29,6 +29,7 @@ OnlineSettings SettingsFromOptions() {
     if (!g_options.join.empty()) std::copy_n(g_options.join.begin(), settings.join.size(), settings.join.begin());
     if (!g_options.watch.empty()) std::copy_n(g_options.watch.begin(), settings.join.size(), settings.join.begin());
     settings.watch = !g_options.watch.empty();
+    settings.quick = g_options.quick;
     settings.computerLevel = g_options.level;
     return settings;
 }

@@ -89,6 +89,8 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
             ++i;
         } else if (word == "--host") {
             options->host = true;
+        } else if (word == "--quick") {
+            options->quick = true;
         } else if (word == "--join") {
             options->join = hasValue ? words[i + 1] : "";
             if (!IsCode(options->join)) {
@@ -122,8 +124,9 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
             return false;
         }
     }
-    if (options->host + !options->join.empty() + !options->watch.empty() + !options->replay.empty() > 1) {
-        *error = "--host, --join, --watch and --replay do not go together";
+    if (options->host + !options->join.empty() + options->quick + !options->watch.empty() + !options->replay.empty() >
+        1) {
+        *error = "--host, --join, --quick, --watch and --replay do not go together";
         return false;
     }
     if (!options->replay.empty() && (options->seed || options->computer[0] || options->computer[1])) {
@@ -134,16 +137,21 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
         *error = "--watch plays no seat: no --cpu";
         return false;
     }
+    // Which seat a quick match gives is not known beforehand.
+    if (options->quick && (options->computer[0] || options->computer[1])) {
+        *error = "--cpu does not go with --quick";
+        return false;
+    }
     if (options->seed && options->online()) {
         *error = "--seed is for a game on this machine: online, the server deals";
         return false;
     }
     if (!options->server.empty() && !options->online()) {
-        *error = "--server goes with --host, --join or --watch";
+        *error = "--server goes with --host, --join, --quick or --watch";
         return false;
     }
     if (!options->saveReplay.empty() && !options->online()) {
-        *error = "--save-replay goes with --host, --join or --watch";
+        *error = "--save-replay goes with --host, --join, --quick or --watch";
         return false;
     }
     return true;
@@ -152,7 +160,7 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
 const char* OptionsUsage() {
     static const std::string usage =
         "Usage: rolvo [--cpu 1|2|1,2] [--level 1|2|3] [--no-hud] [--seed N]\n"
-        "             [--host | --join CODE | --watch CODE] [--server HOST:PORT] [--save-replay FILE]\n"
+        "             [--host | --join CODE | --quick | --watch CODE] [--server HOST:PORT] [--save-replay FILE]\n"
         "       rolvo [--no-hud] --replay FILE\n"
         "  --cpu PLAYERS       the computer steers these players (2: play alone as player 1)\n"
         "  --level N           the computer's strength, 1 (beginner) to 3 (default 2)\n"
@@ -160,6 +168,7 @@ const char* OptionsUsage() {
         "  --seed N            deal the first board from N (0 to 4294967295), not from the clock\n"
         "  --host              make a room for online play and show its code; you are player 1\n"
         "  --join CODE         play online in the room of that code; you are player 2\n"
+        "  --quick             play online whoever else is waiting for a quick match\n"
         "  --watch CODE        watch the match in the room of that code\n"
         "  --server HOST:PORT  the server of online play (default: ROLVO_SERVER, else " +
         std::string(kDefaultServer) + ")\n"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ class Side : public Console {
 public:
     Side(int port, RoomCode join, uint32_t seed, RollbackSettings rollback = {}, bool watch = false)
         : random_(seed), match(Settings(port, join, rollback, watch)) {}
+    // A side whose settings the test changes.
+    Side(int port, uint32_t seed, const std::function<void(OnlineSettings&)>& change)
+        : random_(seed), match(Settings(port, kNoRoomCode, {}, false, change)) {}
 
     void Turn() {
         if (random_.Next() % 20 == 0) command_ = static_cast<int>(random_.Next() % 5);
@@ -59,7 +63,8 @@ public:
     }
 
 private:
-    OnlineSettings Settings(int port, RoomCode join, RollbackSettings rollback, bool watch) {
+    OnlineSettings Settings(int port, RoomCode join, RollbackSettings rollback, bool watch,
+                            const std::function<void(OnlineSettings&)>& change = {}) {
         OnlineSettings settings;
         settings.watch = watch;
         settings.rollback = rollback;
@@ -67,6 +72,7 @@ private:
         settings.join = join;
         settings.gameLog = this;
         settings.say = [this](const char* line) { news.push_back(line); };
+        if (change) change(settings);
         return settings;
     }
 
@@ -210,7 +216,7 @@ TEST(OnlineMatch, AServerThatDiesIsToldOnceTheGameHoldsAndPlayGoesOnAlone) {
         EXPECT_EQ(side->match.status().link, LINK_LOST);
     }
     EXPECT_EQ(host.match.CurrentTick(), held);
-    // Further apart each time: 0.5, 1, 2, 4, 8, 8 s...
+    // Further apart each time: 0.1, 0.5, 1, 2, 4, 8, 8 s...
     EXPECT_LE(relay.accepted() - attempts, 8);
 
     // A server comes back on the port, without the room.
@@ -223,6 +229,43 @@ TEST(OnlineMatch, AServerThatDiesIsToldOnceTheGameHoldsAndPlayGoesOnAlone) {
     TurnFrames({&host}, 300);
     EXPECT_GE(host.match.CurrentTick(), held + 290);
     EXPECT_EQ(host.match.ConfirmedTicks(), host.match.CurrentTick());
+}
+
+// Another server with the same key, where the proxy would lead the room's
+// players: each takes its seat back there, the room is rebuilt from the logs
+// both send again, and the game goes on as one.
+TEST(OnlineMatch, WhenTheServerDiesAnotherWithTheSameKeyRebuildsTheRoomAndTheGameGoesOn) {
+    const std::string key = testing::TempDir() + "online_match_key";
+    {
+        std::ofstream file(key, std::ios::binary);
+        file << "a key the two servers share, thirty-two bytes or so";
+    }
+    std::optional<ServerProcess> server(std::in_place, 0, 60, key);
+    const int port = server->port();
+    Room room(port);
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    // Past a log of one INPUTS message: the logs come back in several.
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 600); }));
+
+    server->Kill();
+    // A pause asked for meanwhile crosses the new server in the inputs.
+    host.match.RequestPause();
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return host.Said("Lost") && guest.Said("Lost"); }));
+    const int confirmed = std::max(host.match.ConfirmedTicks(), guest.match.ConfirmedTicks());
+    server.emplace(port, 60, key);
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] {
+        return host.Said("Game paused at tick ") && guest.Said("Game paused at tick ");
+    }));
+    EXPECT_EQ(guest.TickSaid("Game paused at tick "), host.TickSaid("Game paused at tick "));
+    host.match.RequestPause();
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, confirmed + 300); }));
+    EXPECT_TRUE(server->WaitForLine("rebuilt by player"));
+    for (Side* side : {&host, &guest}) {
+        EXPECT_EQ(side->Count("Back on the server"), 1);
+        EXPECT_FALSE(side->Said("no longer has room") || side->Said("Desync") || side->Said("out of turn"));
+    }
+    ExpectTheSameGame(host, guest);
 }
 
 TEST(OnlineMatch, TheOtherPlayerLeavingHandsTheirSeatToTheComputerOnF3) {
@@ -250,6 +293,39 @@ TEST(OnlineMatch, JoiningARoomThatIsNotThereIsRefused) {
     EXPECT_TRUE(guest.Said("The server has no room " + std::string(CodeText(MakeRoomCode(12345)))));
     EXPECT_FALSE(guest.match.started());
     EXPECT_FALSE(guest.match.SeatComputer());
+}
+
+// Behind a proxy the host names its room: the code it draws, and a new one
+// when the server has a room of that code already.
+TEST(OnlineMatch, AHostDrawsItsRoomsCodeAndDrawsAgainWhenTheCodeIsTaken) {
+    ServerProcess server;
+    const RoomCode taken = MakeRoomCode(1111), free = MakeRoomCode(2222);
+    std::vector<RoomCode> draws = {taken, taken, free};
+    auto drawn = [&] {
+        const RoomCode code = draws.front();
+        draws.erase(draws.begin());
+        return code;
+    };
+    Side first(server.port(), 1, [&](OnlineSettings& settings) { settings.drawCode = drawn; });
+    ASSERT_TRUE(TurnUntil({&first}, [&] { return first.match.started(); }));
+    EXPECT_EQ(CodeOf(first), taken);
+    Side second(server.port(), 2, [&](OnlineSettings& settings) { settings.drawCode = drawn; });
+    ASSERT_TRUE(TurnUntil({&second}, [&] { return second.match.started(); }));
+    EXPECT_EQ(CodeOf(second), free);
+    EXPECT_TRUE(draws.empty());
+    EXPECT_EQ(second.Count("Room "), 1) << "the taken code is no news to the player";
+}
+
+TEST(OnlineMatch, AQuickMatchWithoutAWaitingListIsUnavailableAndNotAskedAgain) {
+    ServerProcess server;
+    TcpRelay relay(server.port());
+    Side side(relay.port(), 1, [](OnlineSettings& settings) { settings.quick = true; });
+    ASSERT_TRUE(TurnUntil({&side}, [&] { return side.match.status().end == END_REFUSED; }));
+    TurnFrames({&side}, 200);
+    EXPECT_EQ(side.match.status().refusal, ERR_QUICK_UNAVAILABLE);
+    EXPECT_EQ(side.Count(kQuickUnavailable), 1);
+    EXPECT_EQ(relay.accepted(), 1);
+    EXPECT_FALSE(side.match.started());
 }
 
 // The guest's game changed once, after tick 100.

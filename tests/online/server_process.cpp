@@ -15,7 +15,7 @@ constexpr auto kLimit = std::chrono::seconds(30);
 
 }  // namespace
 
-ServerProcess::ServerProcess(int port, int rejoinSeconds) {
+ServerProcess::ServerProcess(int port, int rejoinSeconds, const std::string& keyFile) {
     int out[2];
     if (pipe(out) != 0) {
         ADD_FAILURE() << "no pipe";
@@ -23,13 +23,16 @@ ServerProcess::ServerProcess(int port, int rejoinSeconds) {
     }
     const std::string portText = std::to_string(port);
     const std::string rejoinText = std::to_string(rejoinSeconds);
+    std::vector<const char*> arguments = {ROLVO_SERVER_PROGRAM, "--port", portText.c_str(), "--address",
+                                          "127.0.0.1", "--rejoin-seconds", rejoinText.c_str()};
+    if (!keyFile.empty()) arguments.insert(arguments.end(), {"--key", keyFile.c_str()});
+    arguments.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        execl(ROLVO_SERVER_PROGRAM, ROLVO_SERVER_PROGRAM, "--port", portText.c_str(), "--address", "127.0.0.1",
-              "--rejoin-seconds", rejoinText.c_str(), static_cast<char*>(nullptr));
+        execv(ROLVO_SERVER_PROGRAM, const_cast<char* const*>(arguments.data()));
         _exit(127);
     }
     close(out[1]);

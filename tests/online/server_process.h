@@ -1,5 +1,6 @@
 // rolvo-server run by a test on 127.0.0.1: on a free port, or on a given one
-// to come back where a killed server was. Its lines are read as they come,
+// to come back where a killed server was, with a key file of seat tokens to
+// take over the rooms of a server with the same key. Its lines are read as they come,
 // and every wait has a generous limit.
 #pragma once
 
@@ -14,7 +15,7 @@
 class ServerProcess {
 public:
     // Fails the test, with port() 0, when the server does not start listening.
-    explicit ServerProcess(int port = 0, int rejoinSeconds = 60);
+    explicit ServerProcess(int port = 0, int rejoinSeconds = 60, const std::string& keyFile = "");
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

@@ -298,6 +298,33 @@ TEST_F(LobbyTest, ARoomIsRebuiltOnAnotherServerFromWhatItsPlayersHold) {
     ExpectRefused(stranger, ERR_UNKNOWN_ROOM);
 }
 
+// Both players come back at once, and their logs, each longer than the window
+// and than a message, arrive a message of each in turn: none is refused until
+// both are back whole.
+TEST_F(LobbyTest, ARebuiltRoomTakesBothWholeLogsInTurns) {
+    const RoomCode code = MakeRoomCode(777);
+    const uint32_t seed = 5;
+    const uint32_t ticks = 3 * kMaxInputsPerMessage;
+    ConnectionId players[kSeats];
+    for (int seat = 0; seat < kSeats; ++seat) {
+        players[seat] = Connect();
+        Send(players[seat], RejoinMessage{code, static_cast<uint8_t>(seat), Token(code, seat, seed), seed});
+        EXPECT_EQ(Next<WelcomeMessage>(players[seat]).seat, seat);
+    }
+    EXPECT_EQ(Next<PeerMessage>(players[0]).state, PEER_PRESENT);
+    for (uint32_t first = 0; first < ticks; first += kMaxInputsPerMessage)
+        for (int seat = 0; seat < kSeats; ++seat)
+            Send(players[seat], InputsMessage{static_cast<uint8_t>(seat), ticks, first,
+                                              Ticks(kMaxInputsPerMessage, static_cast<uint8_t>(seat))});
+    EXPECT_TRUE(out.closed.empty());
+    EXPECT_EQ(Inputs(players[0], 1, 0, ticks), Ticks(ticks, 1));
+
+    // Both back and even: the window holds again.
+    out.inbox.clear();
+    Send(players[0], InputsMessage{0, ticks, ticks, Ticks(kMaxTicksAhead + 1, 0)});
+    ExpectRefused(players[0], ERR_OUT_OF_WINDOW);
+}
+
 TEST_F(LobbyTest, QuickMatchesWaitOrJoinAsTheMatchmakerAnswers) {
     const ConnectionId lonely = Connect();
     Send(lonely, QuickMessage{kNoRoomCode});

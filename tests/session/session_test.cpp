@@ -50,6 +50,7 @@ TEST(ParseOptions, ReadsOnlinePlay) {
         bool host;
         const char* join;
         const char* server;
+        bool quick = false;
         const char* watch = "";
         const char* saveReplay = "";
         const char* replay = "";
@@ -59,9 +60,11 @@ TEST(ParseOptions, ReadsOnlinePlay) {
         {"--join K7M2QX", false, "K7M2QX", ""},
         {"--join k7m2qx --cpu 2", false, "K7M2QX", ""},
         {"--server [::1]:9000 --host", true, "", "[::1]:9000"},
-        {"--watch k7m2qx --server 10.0.0.2:8080 --save-replay a.rlvr", false, "", "10.0.0.2:8080", "K7M2QX", "a.rlvr"},
-        {"--host --save-replay a.rlvr", true, "", "", "", "a.rlvr"},
-        {"--replay a.rlvr --no-hud", false, "", "", "", "", "a.rlvr"},
+        {"--quick --server h:1", false, "", "h:1", true},
+        {"--watch k7m2qx --server 10.0.0.2:8080 --save-replay a.rlvr", false, "", "10.0.0.2:8080", false, "K7M2QX",
+         "a.rlvr"},
+        {"--host --save-replay a.rlvr", true, "", "", false, "", "a.rlvr"},
+        {"--replay a.rlvr --no-hud", false, "", "", false, "", "", "a.rlvr"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -71,10 +74,11 @@ TEST(ParseOptions, ReadsOnlinePlay) {
         EXPECT_EQ(options.host, c.host);
         EXPECT_EQ(options.join, c.join);
         EXPECT_EQ(options.server, c.server);
+        EXPECT_EQ(options.quick, c.quick);
         EXPECT_EQ(options.watch, c.watch);
         EXPECT_EQ(options.saveReplay, c.saveReplay);
         EXPECT_EQ(options.replay, c.replay);
-        EXPECT_EQ(options.online(), c.host || *c.join || *c.watch);
+        EXPECT_EQ(options.online(), c.host || *c.join || c.quick || *c.watch);
         EXPECT_EQ(options.keysPlay(), !*c.watch && !*c.replay);
     }
 }
@@ -84,10 +88,11 @@ TEST(ParseOptions, RefusesTheRestAndSaysWhy) {
          {"--cpu", "--cpu 3", "--cpu 2,2", "--cpu 1,", "--cpu ,1", "--level 0", "--level 4", "--level",
           "--level 22", "--nohud", "2", "--seed", "--seed -1", "--seed 4294967296", "--seed 12x", "--seed --cpu",
           "--join", "--join K7M2Q", "--join K7M2QO", "--host --join K7M2QX", "--server 127.0.0.1:8080",
-          "--host --server", "--host --server 127.0.0.1", "--host --seed 5", "--watch", "--watch K7M2Q",
-          "--watch K7M2QX --host", "--watch K7M2QX --join K7M2QX", "--watch K7M2QX --seed 5", "--watch K7M2QX --cpu 2",
-          "--replay", "--replay a --host", "--replay a --seed 5", "--replay a --cpu 1", "--replay a --server 1.2.3.4:5",
-          "--save-replay", "--save-replay a", "--replay a --save-replay b"}) {
+          "--host --server", "--host --server 127.0.0.1", "--host --seed 5", "--quick --host",
+          "--join K7M2QX --quick", "--quick --cpu 2", "--quick --seed 5", "--quick --watch K7M2QX", "--watch",
+          "--watch K7M2Q", "--watch K7M2QX --host", "--watch K7M2QX --join K7M2QX", "--watch K7M2QX --seed 5",
+          "--watch K7M2QX --cpu 2", "--replay", "--replay a --host", "--replay a --seed 5", "--replay a --cpu 1",
+          "--replay a --server 1.2.3.4:5", "--save-replay", "--save-replay a", "--replay a --save-replay b"}) {
         SCOPED_TRACE(commandLine);
         Options options;
         std::string error;
