@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int64_t kGuessWindowMs = 60000;
+// Long past any player's wait to come back to a room that ended.
+constexpr int64_t kEndedRoomMemoryMs = 3600 * 1000;
 constexpr int64_t kBurstSeconds = 10;
 constexpr int64_t kMessageCost = 1000;  // a connection's credit counts thousandths of a message
 
@@ -27,7 +29,7 @@ struct Lobby::Room {
     struct Seat {
         ConnectionId connection = 0;  // 0 while nobody holds the seat
         PeerState state = PEER_ABSENT;
-        int64_t awayUntil = 0;
+        int64_t awayUntil = 0;  // while its player is awaited, when the seat is given up; else 0
         std::vector<TickInput> log;  // the seat's input for every tick from 0
         // In a rebuilt room, the tick its player was at, as its last inputs
         // said (-1 before any): the log is back once it holds that many.
@@ -187,11 +189,14 @@ void Lobby::Rejoin(ConnectionId from, const RejoinMessage& message, int64_t now)
     if (message.token != settings_.token(message.code, seat, message.seed) || (room && room->seed != message.seed))
         return Missed(from, now);
     if (!room) {
+        if (ended_.contains({std::string(CodeText(message.code)), message.seed})) return Missed(from, now);
         // This server never held the room, or lost it: it is rebuilt from what its players hold.
         if (!MayOpen(from, now)) return;
         room = Open(from, message.code, message.seed);
         room->catchingUp = true;
         Log(*room, "rebuilt by player " + std::to_string(seat + 1) + " (seed " + std::to_string(room->seed) + ")");
+        // The other player may never come (its program died with the server): its seat waits as for a drop.
+        Wait(room, Other(seat), now);
     } else {
         Room::Seat& place = room->seats[seat];
         const bool held = place.state == PEER_PRESENT || place.state == PEER_AWAY ||
@@ -203,7 +208,7 @@ void Lobby::Rejoin(ConnectionId from, const RejoinMessage& message, int64_t now)
             clients_.at(replaced).room = nullptr;
             End(replaced, ERR_REPLACED);
         } else {
-            if (place.state == PEER_AWAY) deadlines_.erase({place.awayUntil, std::string(CodeText(room->code)), seat});
+            StopWaiting(room, seat);
             Log(*room, "player " + std::to_string(seat + 1) + " back");
             TellPeer(*room, seat, PEER_PRESENT);
         }
@@ -380,6 +385,11 @@ void Lobby::Expire(int64_t now) {
         const auto found = clients_.find(connection);
         if (found != clients_.end() && !found->second.room) Refuse(connection, ERR_IDLE, now);
     }
+    while (!endedUntil_.empty() && std::get<0>(endedUntil_.front()) <= now) {
+        const auto& [when, code, seed] = endedUntil_.front();
+        ended_.erase({code, seed});
+        endedUntil_.pop_front();
+    }
     while (!guessWindows_.empty() && guessWindows_.front().first <= now) {
         const std::string address = std::move(guessWindows_.front().second);
         guessWindows_.pop_front();
@@ -393,6 +403,7 @@ int64_t Lobby::NextDeadline() const {
     if (!deadlines_.empty()) consider(std::get<0>(*deadlines_.begin()));
     if (!joinDeadlines_.empty()) consider(joinDeadlines_.front().first);
     if (!guessWindows_.empty()) consider(guessWindows_.front().first);
+    if (!endedUntil_.empty()) consider(std::get<0>(endedUntil_.front()));
     return next;
 }
 
@@ -456,17 +467,15 @@ void Lobby::TellSpectators(const Room& room) {
 }
 
 void Lobby::Away(Room* room, int seat, int64_t now, std::string_view why) {
-    Room::Seat& place = room->seats[seat];
-    place.state = PEER_AWAY;
-    place.awayUntil = now + settings_.rejoinMs;
-    deadlines_.emplace(place.awayUntil, std::string(CodeText(room->code)), seat);
+    room->seats[seat].state = PEER_AWAY;
+    Wait(room, seat, now);
     Log(*room, "player " + std::to_string(seat + 1) + " left (" + std::string(why) + ")");
     TellPeer(*room, seat, PEER_AWAY);
 }
 
 void Lobby::Gone(Room* room, int seat, int64_t now) {
     Room::Seat& place = room->seats[seat];
-    if (place.state == PEER_AWAY) deadlines_.erase({place.awayUntil, std::string(CodeText(room->code)), seat});
+    StopWaiting(room, seat);
     place.state = PEER_GONE;
     Log(*room, "player " + std::to_string(seat + 1) + " gone");
     TellPeer(*room, seat, PEER_GONE);
@@ -476,9 +485,25 @@ void Lobby::Gone(Room* room, int seat, int64_t now) {
     if (empty) Close(room, now);
 }
 
+// The seat is given up unless its player comes back within the time.
+void Lobby::Wait(Room* room, int seat, int64_t now) {
+    Room::Seat& place = room->seats[seat];
+    place.awayUntil = now + settings_.rejoinMs;
+    deadlines_.emplace(place.awayUntil, std::string(CodeText(room->code)), seat);
+}
+
+void Lobby::StopWaiting(Room* room, int seat) {
+    Room::Seat& place = room->seats[seat];
+    if (place.awayUntil == 0) return;
+    deadlines_.erase({place.awayUntil, std::string(CodeText(room->code)), seat});
+    place.awayUntil = 0;
+}
+
 // The room ends: its spectators are let go, and its code is free again.
 void Lobby::Close(Room* room, int64_t now) {
     Log(*room, "ended");
+    std::string code(CodeText(room->code));
+    if (ended_.emplace(code, room->seed).second) endedUntil_.emplace_back(now + kEndedRoomMemoryMs, code, room->seed);
     Withdraw(room);
     for (ConnectionId spectator : room->spectators)
         End(spectator, ERR_NONE);

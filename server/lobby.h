@@ -124,6 +124,8 @@ private:
     void Away(Room* room, int seat, int64_t now, std::string_view why);
     void Gone(Room* room, int seat, int64_t now);
     void Close(Room* room, int64_t now);
+    void Wait(Room* room, int seat, int64_t now);
+    void StopWaiting(Room* room, int seat);
     void Withdraw(Room* room);
     void CaughtUp(Room* room);
     void Send(ConnectionId to, const Message& message);
@@ -141,4 +143,8 @@ private:
     std::set<std::tuple<int64_t, std::string, int>> deadlines_;          // when, room code, seat
     std::deque<std::pair<int64_t, ConnectionId>> joinDeadlines_;         // in the order they fall
     std::deque<std::pair<int64_t, std::string>> guessWindows_;           // when an address's minute ends
+    // Rooms that ended here, by code and seed, and when each is forgotten: a
+    // late REJOIN to one is refused rather than taken for a failover.
+    std::set<std::pair<std::string, uint32_t>> ended_;
+    std::deque<std::tuple<int64_t, std::string, uint32_t>> endedUntil_;  // in the order they fall
 };

@@ -325,6 +325,37 @@ TEST_F(LobbyTest, ARebuiltRoomTakesBothWholeLogsInTurns) {
     ExpectRefused(players[0], ERR_OUT_OF_WINDOW);
 }
 
+// A room that ended here stays ended: a player back late is told so, not
+// given a rebuilt room to wait in for a player who left. And in a room rebuilt
+// after a failover, a player who never comes back loses the seat in time.
+TEST_F(LobbyTest, AnEndedRoomStaysEndedAndARebuiltRoomWaitsOnlySoLong) {
+    const Match match = Meet();
+    const RoomCode code = match.welcome.code;
+    const uint32_t seed = match.welcome.seed;
+    lobby->Disconnected(match.guest, now);
+    EXPECT_EQ(Next<PeerMessage>(match.host).state, PEER_AWAY);
+    now += 1000;
+    lobby->Expire(now);
+    EXPECT_EQ(Next<PeerMessage>(match.host).state, PEER_GONE);
+    Send(match.host, LeaveMessage{});
+    EXPECT_EQ(lobby->RoomCount(), 0u);
+    const ConnectionId late = Connect();
+    Send(late, RejoinMessage{code, 1, Token(code, 1, seed), seed});
+    ExpectRefused(late, ERR_UNKNOWN_ROOM);
+    EXPECT_EQ(lobby->RoomCount(), 0u);
+
+    lobby = NewLobby();  // server B, after A died
+    const ConnectionId host = Connect();
+    Send(host, RejoinMessage{code, 0, Token(code, 0, seed), seed});
+    EXPECT_EQ(Next<WelcomeMessage>(host).peer, PEER_ABSENT);
+    now += 999;
+    lobby->Expire(now);
+    EXPECT_FALSE(Heard(host));
+    now += 1;
+    lobby->Expire(now);
+    EXPECT_EQ(Next<PeerMessage>(host).state, PEER_GONE);
+}
+
 TEST_F(LobbyTest, QuickMatchesWaitOrJoinAsTheMatchmakerAnswers) {
     const ConnectionId lonely = Connect();
     Send(lonely, QuickMessage{kNoRoomCode});
