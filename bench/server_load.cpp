@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +30,9 @@
 #include <vector>
 
 #include "bench/report.h"
-#include "bench/server_process.h"
 #include "protocol/room_code.h"
 #include "protocol/wire.h"
+#include "server/server_process.h"
 
 namespace {
 
@@ -304,7 +305,10 @@ struct ServerFigures {
     size_t rooms = 0, connections = 0;
 };
 
-ServerFigures ParseFigures(const std::string& line) {
+// Its figures since the last time: the line SIGUSR1 makes it write.
+ServerFigures TakeFigures(ServerProcess& server) {
+    server.Signal(SIGUSR1);
+    const std::string line = server.WaitFor("messages forwarded", 30);
     ServerFigures f;
     std::sscanf(line.c_str(),
                 "rolvo-server: %llu messages forwarded in a median of %lld us, 99th percentile %lld us, longest "
@@ -329,13 +333,13 @@ int main(int argc, char** argv) {
 
     ServerProcess server;
     // Every client comes from 127.0.0.1: the limits per address are lifted.
-    if (!server.Start(argv[1], {"--max-rooms-per-address", "1000000", "--max-guesses-per-minute", "1000000",
+    if (!server.Start(argv[1], 0, {"--max-rooms-per-address", "1000000", "--max-guesses-per-minute", "1000000",
                                 "--join-seconds", "3600"}))
         return 1;
     const long idleKiB = server.ResidentKiB();
 
     lws_set_log_level(LLL_ERR, nullptr);
-    Load load(rooms, server.Port());
+    Load load(rooms, server.port());
     lws_context_creation_info info{};
     info.port = CONTEXT_PORT_NO_LISTEN;
     info.protocols = kProtocols;
@@ -356,13 +360,13 @@ int main(int argc, char** argv) {
     load.StartSending();
     ServeUntil(load, [] { return false; }, 3);
     load.latenciesUs.clear();
-    server.Figures();
+    TakeFigures(server);
     const double serverStart = server.ProcessorSeconds(), ownStart = OwnProcessorSeconds();
     const int64_t startUs = NowUs();
     ServeUntil(load, [] { return false; }, seconds);
     const double wallSeconds = static_cast<double>(NowUs() - startUs) / 1e6;
     const double machineLoad = LoadAverage();
-    const ServerFigures figures = ParseFigures(server.Figures());
+    const ServerFigures figures = TakeFigures(server);
     const double serverShare = (server.ProcessorSeconds() - serverStart) / wallSeconds;
     const double ownShare = (OwnProcessorSeconds() - ownStart) / wallSeconds;
     const long loadedKiB = server.ResidentKiB();

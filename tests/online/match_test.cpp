@@ -132,7 +132,7 @@ void ExpectTheSameGame(Side& a, Side& b) {
 }
 
 TEST(OnlineMatch, BothSidesPlayTheSameGamePausedAndRenewedAtTheSameTicks) {
-    ServerProcess server;
+    TestServer server;
     Room room(server.port());
     Side& host = room.host;
     Side& guest = *room.guest;
@@ -165,7 +165,7 @@ TEST(OnlineMatch, BothSidesPlayTheSameGamePausedAndRenewedAtTheSameTicks) {
 // A turn's inputs leave with it: the other side confirms the tick they are
 // for while this side turns no more.
 TEST(OnlineMatch, WhatATurnSendsLeavesWithinTheTurn) {
-    ServerProcess server;
+    TestServer server;
     Room room(server.port());
     Side& host = room.host;
     Side& guest = *room.guest;
@@ -180,7 +180,7 @@ TEST(OnlineMatch, WhatATurnSendsLeavesWithinTheTurn) {
 }
 
 TEST(OnlineMatch, ADroppedConnectionComesBackToTheSameGame) {
-    ServerProcess server;
+    TestServer server;
     TcpRelay relay(server.port());
     Room room(server.port(), relay.port());
     Side& host = room.host;
@@ -198,7 +198,7 @@ TEST(OnlineMatch, ADroppedConnectionComesBackToTheSameGame) {
 }
 
 TEST(OnlineMatch, AServerThatDiesIsToldOnceTheGameHoldsAndPlayGoesOnAlone) {
-    std::optional<ServerProcess> server(std::in_place);
+    std::optional<TestServer> server(std::in_place);
     const int port = server->port();
     TcpRelay relay(port);
     Room room(port, relay.port());
@@ -240,7 +240,7 @@ TEST(OnlineMatch, WhenTheServerDiesAnotherWithTheSameKeyRebuildsTheRoomAndTheGam
         std::ofstream file(key, std::ios::binary);
         file << "a key the two servers share, thirty-two bytes or so";
     }
-    std::optional<ServerProcess> server(std::in_place, 0, 60, key);
+    std::optional<TestServer> server(std::in_place, 0, 60, key);
     const int port = server->port();
     Room room(port);
     Side& host = room.host;
@@ -269,7 +269,7 @@ TEST(OnlineMatch, WhenTheServerDiesAnotherWithTheSameKeyRebuildsTheRoomAndTheGam
 }
 
 TEST(OnlineMatch, TheOtherPlayerLeavingHandsTheirSeatToTheComputerOnF3) {
-    ServerProcess server;
+    TestServer server;
     Room room(server.port());
     Side& host = room.host;
     Side& guest = *room.guest;
@@ -287,7 +287,7 @@ TEST(OnlineMatch, TheOtherPlayerLeavingHandsTheirSeatToTheComputerOnF3) {
 }
 
 TEST(OnlineMatch, JoiningARoomThatIsNotThereIsRefused) {
-    ServerProcess server;
+    TestServer server;
     Side guest(server.port(), MakeRoomCode(12345), 2);
     ASSERT_TRUE(TurnUntil({&guest}, [&] { return guest.match.status().end == END_REFUSED; }));
     EXPECT_TRUE(guest.Said("The server has no room " + std::string(CodeText(MakeRoomCode(12345)))));
@@ -298,7 +298,7 @@ TEST(OnlineMatch, JoiningARoomThatIsNotThereIsRefused) {
 // Behind a proxy the host names its room: the code it draws, and a new one
 // when the server has a room of that code already.
 TEST(OnlineMatch, AHostDrawsItsRoomsCodeAndDrawsAgainWhenTheCodeIsTaken) {
-    ServerProcess server;
+    TestServer server;
     const RoomCode taken = MakeRoomCode(1111), free = MakeRoomCode(2222);
     std::vector<RoomCode> draws = {taken, taken, free};
     auto drawn = [&] {
@@ -317,7 +317,7 @@ TEST(OnlineMatch, AHostDrawsItsRoomsCodeAndDrawsAgainWhenTheCodeIsTaken) {
 }
 
 TEST(OnlineMatch, AQuickMatchWithoutAWaitingListIsUnavailableAndNotAskedAgain) {
-    ServerProcess server;
+    TestServer server;
     TcpRelay relay(server.port());
     Side side(relay.port(), 1, [](OnlineSettings& settings) { settings.quick = true; });
     ASSERT_TRUE(TurnUntil({&side}, [&] { return side.match.status().end == END_REFUSED; }));
@@ -343,7 +343,7 @@ void FaultTheGuest(int seat, RollbackSession& session) {
 // small window keeps that short, as a network keeps it short at a display's
 // pace.
 TEST(OnlineMatch, ADesyncIsFoundAndTheGuestTakesTheHostsStateWithinASecond) {
-    ServerProcess server;
+    TestServer server;
     Room room(server.port(), 0, RollbackSettings{.inputDelay = 2, .predictionWindow = 8});
     Side& host = room.host;
     Side& guest = *room.guest;
@@ -376,7 +376,7 @@ TEST(OnlineMatch, ADesyncIsFoundAndTheGuestTakesTheHostsStateWithinASecond) {
 // come; the players are told it is there. The replay of the match, from any
 // of the three, plays back to the same lines and the same state.
 TEST(OnlineMatch, ASpectatorCatchesUpAtOnceAndFollowsAndTheReplayPlaysTheSameGame) {
-    ServerProcess server;
+    TestServer server;
     Room room(server.port());
     Side& host = room.host;
     Side& guest = *room.guest;
@@ -444,7 +444,7 @@ TEST(OnlineMatch, ASpectatorCatchesUpAtOnceAndFollowsAndTheReplayPlaysTheSameGam
 // Both players gone, the room ends: its spectator is told and stays on the
 // last tick, with the replay of the whole match.
 TEST(OnlineMatch, ASpectatorIsToldWhenTheRoomEnds) {
-    ServerProcess server;
+    TestServer server;
     Room room(server.port());
     Side& host = room.host;
     Side& guest = *room.guest;

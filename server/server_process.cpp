@@ -1,4 +1,4 @@
-#include "bench/server_process.h"
+#include "server/server_process.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -12,10 +12,10 @@
 
 extern char** environ;
 
-bool ServerProcess::Start(const std::string& program, const std::vector<std::string>& options) {
+bool ServerProcess::Start(const std::string& program, int port, const std::vector<std::string>& options) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return false;
-    std::vector<std::string> words = {program, "--port", "0", "--address", "127.0.0.1"};
+    std::vector<std::string> words = {program, "--port", std::to_string(port), "--address", "127.0.0.1"};
     words.insert(words.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -38,6 +38,7 @@ bool ServerProcess::Start(const std::string& program, const std::vector<std::str
     const std::string listening = WaitFor("listening on port", 30);
     if (std::sscanf(listening.c_str(), "rolvo-server: listening on port %d", &port_) != 1) {
         std::fprintf(stderr, "%s did not start listening\n", program.c_str());
+        port_ = 0;
         return false;
     }
     return true;
@@ -46,6 +47,20 @@ bool ServerProcess::Start(const std::string& program, const std::vector<std::str
 int ServerProcess::Stop() {
     if (pid_ < 0) return -1;
     kill(pid_, SIGTERM);
+    return Reap();
+}
+
+void ServerProcess::Kill() {
+    if (pid_ < 0) return;
+    kill(pid_, SIGKILL);
+    Reap();
+}
+
+void ServerProcess::Signal(int signal) const {
+    if (pid_ >= 0) kill(pid_, signal);
+}
+
+int ServerProcess::Reap() {
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
@@ -53,7 +68,7 @@ int ServerProcess::Stop() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-ServerProcess::~ServerProcess() { Stop(); }
+ServerProcess::~ServerProcess() { Kill(); }
 
 void ServerProcess::Read(int fd) {
     FILE* output = fdopen(fd, "r");
@@ -61,8 +76,8 @@ void ServerProcess::Read(int fd) {
     while (std::fgets(line, sizeof line, output)) {
         const std::lock_guard lock(mutex_);
         lines_.emplace_back(line);
-        // Only the lines a benchmark waits for are worth keeping.
-        if (lines_.size() > 64) lines_.pop_front();
+        // A server under load writes a line a room event: only the lines waited for are worth keeping.
+        if (lines_.size() > 4096) lines_.pop_front();
         arrived_.notify_all();
     }
     std::fclose(output);
@@ -82,11 +97,6 @@ std::string ServerProcess::WaitFor(const std::string& text, int seconds) {
         }
         if (ended_ || arrived_.wait_until(lock, deadline) == std::cv_status::timeout) return {};
     }
-}
-
-std::string ServerProcess::Figures() {
-    kill(pid_, SIGUSR1);
-    return WaitFor("messages forwarded", 30);
 }
 
 double ServerProcess::ProcessorSeconds() const {
