@@ -16,13 +16,15 @@ void Put(char (&field)[size], const char* format, Values... values) {
 // false when nothing does.
 bool Obstacle(const OnlineStatus& online, HudText& text) {
     const char* afterRefusal = online.welcomed ? kComputerKey : "";
-    if (online.computerSeat) return false;
+    if (online.computerSeat || online.replay || online.end == END_ROOM_ENDED) return false;
     if (online.end == END_REFUSED && online.refusal == ERR_UNKNOWN_ROOM && online.welcomed) {
         Put(text.banner, "%s", "The server lost the room");
     } else if (online.end == END_REFUSED && online.refusal == ERR_UNKNOWN_ROOM) {
         Put(text.banner, "No room %s", online.code);
     } else if (online.end == END_REFUSED && online.refusal == ERR_ROOM_FULL) {
         Put(text.banner, "Room %s is full", online.code);
+    } else if (online.end == END_REFUSED && online.refusal == ERR_QUICK_UNAVAILABLE) {
+        Put(text.banner, "%s", kQuickUnavailable);
     } else if (online.end == END_REFUSED && online.refusal == ERR_BAD_VERSION) {
         Put(text.banner, "%s", "The server is of another version");
     } else if (online.end == END_REFUSED) {
@@ -40,15 +42,18 @@ bool Obstacle(const OnlineStatus& online, HudText& text) {
         Put(text.hint, "%s", afterRefusal);
     } else if (online.link == LINK_LOST) {
         Put(text.banner, "%s", "Lost the server");
-        Put(text.hint, "%s", "Trying again  F3: play on alone");
+        Put(text.hint, "%s", online.spectator ? "Trying again" : "Trying again  F3: play on alone");
     } else if (online.link == LINK_UNREACHABLE) {
         Put(text.banner, "%s", "No server");
         Put(text.hint, "at %.28s; trying again", online.server);
+    } else if (online.quick) {
+        Put(text.banner, "%s", "Quick match");
+        Put(text.hint, "%s", "Waiting for another player");
     } else if (!online.welcomed && online.host) {
         Put(text.banner, "%s", "Connecting");
         Put(text.hint, "%.40s", online.server);
     } else if (!online.welcomed) {
-        Put(text.banner, "Joining %s", online.code);
+        Put(text.banner, online.spectator ? "Watching %s" : "Joining %s", online.code);
         Put(text.hint, "%.40s", online.server);
     } else if (online.peer == PEER_ABSENT) {
         Put(text.banner, "Room %s", online.code);
@@ -72,16 +77,29 @@ bool Obstacle(const OnlineStatus& online, HudText& text) {
 
 HudText ComposeOnlineHudText(const Game& game, const OnlineStatus& online) {
     HudText text = ComposeHudText(game, online.paused);
+    // A spectator's keys, and a replay's, change nothing.
+    if (online.spectator || online.replay) Put(text.hint, "%s", "");
     HudText obstacle{};
     if (Obstacle(online, obstacle)) {
         Put(text.banner, "%s", obstacle.banner);
         Put(text.hint, "%s", obstacle.hint);
     }
-    if (online.computerSeat)
+    if (online.replay)
+        Put(text.status, "%s", "Replay");
+    else if (online.end == END_ROOM_ENDED)
+        Put(text.status, "Room %s ended", online.code);
+    else if (online.spectator && online.welcomed)
+        Put(text.status, "Watching %s", online.code);
+    else if (online.computerSeat)
         Put(text.status, "Room %s   offline", online.code);
     else if (online.welcomed && online.roundTripMs >= 0)
         Put(text.status, "Room %s   round trip %d ms", online.code, online.roundTripMs);
     else if (online.welcomed)
         Put(text.status, "Room %s", online.code);
+    if (!online.spectator && online.spectators > 0 && *text.status) {
+        char room[sizeof text.status];
+        Put(room, "%s", text.status);
+        Put(text.status, "%.30s   %hu watching", room, static_cast<unsigned short>(online.spectators));
+    }
     return text;
 }

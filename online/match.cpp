@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "platform/websocket.h"
@@ -16,10 +15,12 @@ void (*g_pfnOnlineStateFault)(int seat, RollbackSession& session);
 namespace {
 
 constexpr char kSubprotocol[] = "rolvo";
-// Connections are made again after a drop half a second later, then twice as
-// long each time, up to eight seconds. One that cannot be made fails by
-// itself: the layer gives up on it.
-constexpr int kFirstRetryMs = 500;
+// A connection that drops is made again at once, for a server that died has
+// others behind the proxy to take its rooms over: a tenth of a second later,
+// then half a second, then twice as long each time, up to eight seconds. One
+// that cannot be made fails by itself: the layer gives up on it.
+constexpr int kFirstRetryMs = 100;
+constexpr int kSecondRetryMs = 500;
 constexpr int kLongestRetryMs = 8000;
 constexpr int kPingEveryMs = 1000;
 // Time sync: a side this many ticks ahead skips one tick in kSkipEvery at
@@ -30,6 +31,9 @@ constexpr int kSkipEvery = 16;
 constexpr int kLongestGuessMs = 500;
 // Hashes waiting for their other half are forgotten this far back.
 constexpr int kHashMemoryTicks = 8 * OnlineMatch::kHashTicks;
+// A spectator that runs more ticks than this in a turn is catching up: their
+// sounds are long past.
+constexpr int kCatchUpTicks = 8;
 
 template <typename... Handlers>
 struct Overloaded : Handlers... {
@@ -42,12 +46,15 @@ std::string CodeString(const RoomCode& code) { return std::string(CodeText(code)
 
 }  // namespace
 
-OnlineMatch::OnlineMatch(OnlineSettings settings) : settings_(std::move(settings)), retryMs_(kFirstRetryMs) {
-    code_ = settings_.join;
+OnlineMatch::OnlineMatch(OnlineSettings settings)
+    : settings_(std::move(settings)),
+      request_(settings_.join, settings_.quick, settings_.drawCode),
+      retryMs_(kFirstRetryMs),
+      lines_(settings_.gameLog, settings_.say) {
     std::snprintf(status_.server, sizeof status_.server, "%s:%d", settings_.server.host.c_str(),
                   settings_.server.port);
-    status_.host = settings_.join == kNoRoomCode;
-    if (!status_.host) std::snprintf(status_.code, sizeof status_.code, "%s", CodeString(code_).c_str());
+    status_.spectator = settings_.watch;
+    ShowRequest();
     Connect();
     UpdateStatus();
 }
@@ -62,19 +69,21 @@ void OnlineMatch::Turn(unsigned elapsedMs, int command) {
         const WebSocketState state = WebSocketPoll(socket_);
         if (state == WEBSOCKET_OPEN && !helloSent_) {
             helloSent_ = true;
-            if (welcomed_)
+            if (settings_.watch)
+                Send(WatchMessage{request_.code()});
+            else if (welcomed_)
                 Send(RejoinMessage{code_, static_cast<uint8_t>(seat_), token_, seed_});
-            else if (status_.host)
-                Send(HostMessage{kNoRoomCode});
             else
-                Send(JoinMessage{code_});
+                Send(request_.Hello());
         }
         ReceiveAll();
         if (socket_ && state == WEBSOCKET_CLOSED) Dropped();
-    } else if (!left_ && !computer_ && end_ == END_NONE && now_ >= retryAt_) {
-        Connect();
     }
-    RunTicks(elapsedMs, due, command);
+    if (!socket_ && !left_ && !computer_ && end_ == END_NONE && now_ >= retryAt_) Connect();
+    if (settings_.watch)
+        RunWatchedTicks();
+    else
+        RunTicks(elapsedMs, due, command);
     SendInputs();
     SendHashes();
     SendRepair();
@@ -91,7 +100,7 @@ void OnlineMatch::RequestPause() { pendingFlags_ ^= PAUSE_TOGGLE; }
 void OnlineMatch::RequestNewGame() { pendingFlags_ |= NEW_GAME; }
 
 bool OnlineMatch::SeatComputer() {
-    if (!session_ || computer_ || (end_ == END_NONE && link_ != LINK_LOST)) return false;
+    if (!session_ || computer_ || settings_.watch || (end_ == END_NONE && link_ != LINK_LOST)) return false;
     if (link_ == LINK_UP) Send(LeaveMessage{});
     Disconnect();
     computer_.emplace(1 - seat_, settings_.computerLevel);
@@ -114,35 +123,27 @@ void OnlineMatch::Present(Game& frame) {
     cues_.Present(frame);
 }
 
-void OnlineMatch::Line(const char* text) {
-    // The one line the rules print when the board is full.
-    if (std::strcmp(text, "Game over!!\n") == 0) gameOverLine_ = true;
-    if (settings_.gameLog)
-        settings_.gameLog->Line(text);
-    else
-        std::fputs(text, stdout);
+Replay OnlineMatch::ConfirmedReplay() const {
+    Replay replay;
+    replay.seed = seed_;
+    const std::vector<TickInput>& seat0 = seat_ == 1 ? remoteLog_ : ownLog_;
+    const std::vector<TickInput>& seat1 = seat_ == 1 ? ownLog_ : remoteLog_;
+    const size_t ticks = ConfirmedTicks();
+    replay.inputs[0].assign(seat0.begin(), seat0.begin() + std::min(ticks, seat0.size()));
+    replay.inputs[1].assign(seat1.begin(), seat1.begin() + std::min(ticks, seat1.size()));
+    return replay;
 }
+
+void OnlineMatch::Line(const char* text) { lines_.GameLine(text); }
 
 void OnlineMatch::TickRan(int tick, const Game& game) { cues_.Seen(tick, game); }
 
 void OnlineMatch::TickConfirmed(int tick) {
     const int flags = ownLog_[tick].flags | (tick < static_cast<int>(remoteLog_.size()) ? remoteLog_[tick].flags : 0);
-    // As the game takes them: a new game first, unpaused, then the pause.
-    if (flags & NEW_GAME) {
-        Say("New game at tick %d", tick);
-        confirmedPause_ = false;
-    }
-    if (flags & PAUSE_TOGGLE) {
-        confirmedPause_ = !confirmedPause_;
-        Say(confirmedPause_ ? "Game paused at tick %d" : "Game resumed at tick %d", tick);
-    }
-    if (gameOverLine_) {
-        gameOverLine_ = false;
-        SayConfirmed(tick);
-    }
-    if ((tick + 1) % kHashTicks != 0 || computer_) return;
+    lines_.Confirmed(tick, flags, *session_);
+    if ((tick + 1) % kHashTicks != 0 || computer_ || settings_.watch) return;
     ourHashes_.push_back({tick, session_->ConfirmedHash(tick)});
-    hashesToSend_.push_back(tick);
+    hashesToSend_.push_back(ourHashes_.back());
     CompareHashes(tick);
 }
 
@@ -152,15 +153,12 @@ void OnlineMatch::Say(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (settings_.say)
-        settings_.say(line);
-    else
-        std::printf("%s\n", line);
+    lines_.Tell(line);
 }
 
 void OnlineMatch::Connect() {
     // Behind a proxy that routes by room, the code in the path finds the room's server.
-    const std::string path = code_ == kNoRoomCode ? "/play" : "/play/" + CodeString(code_);
+    const std::string path = "/play/" + CodeString(welcomed_ ? code_ : request_.code());
     socket_ = WebSocketConnect(settings_.server.host.c_str(), settings_.server.port, path.c_str(), kSubprotocol);
     helloSent_ = false;
     if (!socket_) Dropped();
@@ -175,14 +173,46 @@ void OnlineMatch::Dropped() {
     Disconnect();
     if (end_ != END_NONE || computer_ || left_) return;
     retryAt_ = now_ + retryMs_;
-    retryMs_ = std::min(retryMs_ * 2, kLongestRetryMs);
-    if (welcomed_ && link_ != LINK_LOST) {
+    retryMs_ = std::clamp(retryMs_ * 2, kSecondRetryMs, kLongestRetryMs);
+    if (settings_.watch && link_ == LINK_UP) {
+        // The server lets its spectators go when the room ends: asked again
+        // at once, it says whether the room is still there.
+        link_ = LINK_CONNECTING;
+        retryAt_ = now_;
+    } else if (welcomed_ && request_.ask() == ASK_QUICK && peer_ == PEER_ABSENT) {
+        // Nobody came: the room ended with the connection, and there is no game to come back to.
+        ForgetRoom();
+        request_.AskAgain();
+        ShowRequest();
+        link_ = LINK_CONNECTING;
+    } else if (welcomed_ && link_ != LINK_LOST) {
         link_ = LINK_LOST;
         Say("Lost the server at %s; trying again", status_.server);
     } else if (!welcomed_ && link_ != LINK_UNREACHABLE) {
         link_ = LINK_UNREACHABLE;
         Say("Cannot reach the server at %s; trying again", status_.server);
     }
+}
+
+// The request changed with the server's answer: a new connection asks at once.
+void OnlineMatch::AskAnew() {
+    Disconnect();
+    ShowRequest();
+    retryAt_ = now_;
+}
+
+void OnlineMatch::ForgetRoom() {
+    welcomed_ = false;
+    session_.reset();
+    ownLog_.clear();
+    remoteLog_.clear();
+    sentEnd_ = 0;
+}
+
+void OnlineMatch::ShowRequest() {
+    status_.host = request_.ask() != ASK_JOIN;
+    std::snprintf(status_.code, sizeof status_.code, "%s",
+                  status_.host ? "" : CodeString(request_.code()).c_str());
 }
 
 void OnlineMatch::Send(const Message& message) {
@@ -203,8 +233,12 @@ void OnlineMatch::Receive(const Message& message) {
     std::visit(Overloaded{
                    [&](const WelcomeMessage& m) { Welcome(m); },
                    [&](const ErrorMessage& m) { Refused(m.reason); },
+                   [&](const MatchedMessage& m) {
+                       if (!welcomed_ && request_.Matched(m.code)) AskAnew();
+                   },
                    [&](const PeerMessage& m) { SetPeer(m.state, m.secondsToReturn); },
-                   [&](const InputsMessage& m) { PeerInputs(m); },
+                   [&](const InputsMessage& m) { settings_.watch ? WatchedInputs(m) : PeerInputs(m); },
+                   [&](const SpectatorsMessage& m) { SetSpectators(m.count); },
                    [&](const HashMessage& m) {
                        if (!session_ || m.seat == seat_) return;
                        theirHashes_.push_back({static_cast<int>(m.tick), m.hash});
@@ -225,38 +259,72 @@ void OnlineMatch::Receive(const Message& message) {
 }
 
 void OnlineMatch::Welcome(const WelcomeMessage& welcome) {
-    if (welcome.seat >= kSeats) return;
+    const bool ours = settings_.watch ? welcome.seat == kSpectatorSeat : welcome.seat < kSeats;
+    if (!ours) return;
     if (!welcomed_) {
         welcomed_ = true;
         code_ = welcome.code;
         seat_ = welcome.seat;
         seed_ = welcome.seed;
         token_ = welcome.token;
-        session_ = std::make_unique<RollbackSession>(seat_, seed_, settings_.rollback, static_cast<GameLog*>(this),
+        // A spectator runs the game as seat 0 sees it, with no delay: both
+        // seats' inputs are known before a tick runs.
+        RollbackSettings rollback = settings_.rollback;
+        if (settings_.watch) rollback.inputDelay = 0;
+        session_ = std::make_unique<RollbackSession>(seat_ % kSeats, seed_, rollback, static_cast<GameLog*>(this),
                                                     static_cast<TickWatcher*>(this));
         for (const TickedInput& in : session_->TakeLocalInputs())
             ownLog_.push_back(in.input);
         std::snprintf(status_.code, sizeof status_.code, "%s", CodeString(code_).c_str());
-        Say("Room %s: you are player %d", status_.code, seat_ + 1);
+        if (settings_.watch)
+            Say("Room %s: watching", status_.code);
+        else
+            Say("Room %s: you are player %d", status_.code, seat_ + 1);
         peer_ = welcome.peer;
     } else {
         if (link_ == LINK_LOST) Say("Back on the server");
-        SetPeer(welcome.peer, 0);
+        if (settings_.watch) {
+            // A spectator hears of the players only here.
+            peer_ = welcome.peer;
+        } else {
+            // A room rebuilt on another server, when its own died: the other
+            // player has yet to come back to it.
+            const bool rebuilt = welcome.peer == PEER_ABSENT && peer_ != PEER_ABSENT;
+            SetPeer(rebuilt ? static_cast<int>(PEER_AWAY) : welcome.peer, 0);
+        }
     }
     link_ = LINK_UP;
     retryMs_ = kFirstRetryMs;
+    SetSpectators(welcome.spectators);
+    if (settings_.watch) {
+        if (peer_ == PEER_ABSENT) Say("Waiting for player 2");
+        if (session_->CurrentTick() == 0)
+            catchUpTicks_ = static_cast<int>(std::min(welcome.loggedTicks[0], welcome.loggedTicks[1]));
+        return;
+    }
     // The server has what it logged; what went missing on the way goes again.
     sentEnd_ = std::min<size_t>(welcome.loggedTicks[seat_], ownLog_.size());
     if (peer_ == PEER_ABSENT) Say("Waiting for the other player");
 }
 
+void OnlineMatch::SetSpectators(int count) {
+    if (count != spectators_ && !settings_.watch) Say("Spectators: %d", count);
+    spectators_ = count;
+}
+
 void OnlineMatch::Refused(int reason) {
+    if (!welcomed_ && request_.Refused(reason)) return AskAnew();
     end_ = END_REFUSED;
     refusal_ = reason;
-    if (reason == ERR_UNKNOWN_ROOM && welcomed_)
+    if (reason == ERR_UNKNOWN_ROOM && welcomed_ && settings_.watch) {
+        end_ = END_ROOM_ENDED;
+        Say("Room %s has ended", status_.code);
+    } else if (reason == ERR_UNKNOWN_ROOM && welcomed_)
         Say("The server no longer has room %s", status_.code);
     else if (reason == ERR_UNKNOWN_ROOM)
         Say("The server has no room %s", status_.code);
+    else if (reason == ERR_QUICK_UNAVAILABLE)
+        Say("%s", kQuickUnavailable);
     else if (reason < ERR_REASON_COUNT)
         Say("The server refused: %s", ErrorText(reason));
     else
@@ -268,19 +336,36 @@ void OnlineMatch::PeerInputs(const InputsMessage& m) {
     if (!session_ || m.seat == seat_ || end_ == END_BAD_PEER) return;
     std::vector<TickedInput> inputs;
     inputs.reserve(m.inputs.size());
+    // Ticks this side holds may come again (the log after a WELCOME, the
+    // other player's whole log in a rebuilt room); they must be the same,
+    // and no gap comes.
+    bool agrees = m.firstTick <= remoteLog_.size();
     for (size_t i = 0; i < m.inputs.size(); ++i) {
         const int tick = static_cast<int>(m.firstTick + i);
         inputs.push_back({tick, m.inputs[i]});
-        if (tick >= static_cast<int>(remoteLog_.size())) remoteLog_.resize(tick + 1);
-        remoteLog_[tick] = m.inputs[i];
+        if (tick < static_cast<int>(remoteLog_.size())) agrees = agrees && remoteLog_[tick] == m.inputs[i];
     }
-    if (!session_->AddRemoteInputs(inputs)) {
+    // The new ticks are kept before the session confirms them: their flags are told from here.
+    for (const TickedInput& in : inputs) {
+        if (!agrees || in.tick < static_cast<int>(remoteLog_.size())) continue;
+        remoteLog_.push_back(in.input);
+    }
+    if (!agrees || !session_->AddRemoteInputs(inputs)) {
         end_ = END_BAD_PEER;
         Say("The other player's program sent inputs out of turn; online play ends");
         return;
     }
     peerTick_ = static_cast<int>(m.senderTick);
     peerTickAt_ = now_;
+}
+
+// Of either seat: the ticks past those held are taken, in order.
+void OnlineMatch::WatchedInputs(const InputsMessage& m) {
+    if (!session_ || m.seat >= kSeats) return;
+    std::vector<TickInput>& log = m.seat == 0 ? ownLog_ : remoteLog_;
+    if (m.firstTick > log.size()) return;
+    const size_t held = log.size() - m.firstTick;
+    if (held < m.inputs.size()) log.insert(log.end(), m.inputs.begin() + held, m.inputs.end());
 }
 
 void OnlineMatch::SetPeer(int state, int secondsToReturn) {
@@ -336,6 +421,25 @@ void OnlineMatch::RunTicks(unsigned elapsedMs, int due, int command) {
     }
 }
 
+// Every tick both seats' inputs cover, at once. Seat 1's go in a tick at a
+// time: the session holds only so many ticks of inputs ahead of the present.
+void OnlineMatch::RunWatchedTicks() {
+    if (!session_) return;
+    int ran = 0;
+    for (int tick = session_->CurrentTick();
+         tick < static_cast<int>(std::min(ownLog_.size(), remoteLog_.size())); ++tick, ++ran) {
+        const TickedInput seat1{tick, remoteLog_[tick]};
+        session_->AddRemoteInputs({&seat1, 1});
+        session_->AdvanceTick(ownLog_[tick]);
+    }
+    if (ran > kCatchUpTicks) cues_.StartFrame();
+    if (catchUpTicks_ > 0 && session_->CurrentTick() >= catchUpTicks_) {
+        catchUpTicks_ = 0;
+        const int tick = session_->CurrentTick() - 1;
+        Say("Caught up at tick %d, state hash 0x%016" PRIx64, tick, session_->ConfirmedHash(tick));
+    }
+}
+
 bool OnlineMatch::SkipForTimeSync() {
     if (peerTick_ < 0) return false;
     ++ticksSinceSkip_;
@@ -362,7 +466,7 @@ void OnlineMatch::FeedComputer() {
 }
 
 void OnlineMatch::SendInputs() {
-    if (link_ != LINK_UP || computer_) return;
+    if (link_ != LINK_UP || computer_ || settings_.watch) return;
     while (sentEnd_ < ownLog_.size()) {
         const size_t count = std::min(ownLog_.size() - sentEnd_, kMaxInputsPerMessage);
         InputsMessage message{static_cast<uint8_t>(seat_), static_cast<uint32_t>(session_->CurrentTick()),
@@ -374,11 +478,13 @@ void OnlineMatch::SendInputs() {
 }
 
 // After the inputs: the server passes on the hash of a tick only once both
-// seats' inputs for it are in.
+// seats' inputs for it are in. The hashes were taken as the ticks were
+// confirmed: a slow frame may since have run more ticks than the session
+// keeps.
 void OnlineMatch::SendHashes() {
     if (link_ == LINK_UP && !computer_)
-        for (int tick : hashesToSend_)
-            Send(HashMessage{static_cast<uint8_t>(seat_), static_cast<uint32_t>(tick), session_->ConfirmedHash(tick)});
+        for (const auto& [tick, hash] : hashesToSend_)
+            Send(HashMessage{static_cast<uint8_t>(seat_), static_cast<uint32_t>(tick), hash});
     hashesToSend_.clear();
 }
 
@@ -422,7 +528,7 @@ void OnlineMatch::TakeRepair() {
 }
 
 void OnlineMatch::Ping() {
-    if (link_ != LINK_UP || peer_ != PEER_PRESENT || computer_ || now_ < pingAt_) return;
+    if (link_ != LINK_UP || peer_ != PEER_PRESENT || computer_ || settings_.watch || now_ < pingAt_) return;
     pingAt_ = now_ + kPingEveryMs;
     Send(PingMessage{PING_PEER, static_cast<uint32_t>(now_)});
 }
@@ -454,9 +560,7 @@ void OnlineMatch::Desync(int tick, uint64_t ours, uint64_t theirs) {
     }
 }
 
-void OnlineMatch::SayConfirmed(int tick) {
-    Say("Confirmed tick %d, state hash 0x%016" PRIx64, tick, session_->ConfirmedHash(tick));
-}
+void OnlineMatch::SayConfirmed(int tick) { lines_.SayHash(tick, session_->ConfirmedHash(tick)); }
 
 void OnlineMatch::UpdateStatus() {
     status_.welcomed = welcomed_;
@@ -471,4 +575,6 @@ void OnlineMatch::UpdateStatus() {
     status_.holdMs = holdMs_;
     status_.paused = session_ && session_->paused();
     status_.roundTripMs = link_ == LINK_UP && peer_ == PEER_PRESENT ? roundTripMs_ : -1;
+    status_.spectators = spectators_;
+    status_.quick = request_.ask() == ASK_QUICK && peer_ == PEER_ABSENT;
 }

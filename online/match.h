@@ -5,6 +5,8 @@
 // frame's time and its player's command, then draws what Present gives.
 //
 // The host makes a room and gets its code; the guest joins with the code.
+// A quick match asks the server for whoever else is waiting, and either
+// waits as the host of a room or joins the room of the player who waited.
 // Both play from tick 0 once both are in. Time moves in kTickMs ticks; the
 // side that runs ahead of the other skips a tick now and then until the two
 // are even. P and F2 (RequestPause, RequestNewGame) travel in the input
@@ -17,11 +19,20 @@
 //   behind), while the other player is away, and while the server is gone;
 // - a connection that drops is made again, further apart each time, and the
 //   seat taken back with REJOIN: the server's log fills in what went missing,
-//   and the inputs the server lacks are sent again;
+//   and the inputs the server lacks are sent again. A server that died is
+//   tried again at once: a proxy leads the room's players to another, which
+//   rebuilds the room from the whole logs both sides send it again;
 // - every kHashTicks ticks each side sends the hash of a confirmed tick; on a
 //   mismatch both say so, and the host sends its state, which the guest takes;
 // - once the other player has left (or the room is lost), SeatComputer hands
 //   their seat to the computer, and play goes on here alone.
+//
+// A spectator (OnlineSettings::watch) takes no seat: it gets the room's log
+// and then both seats' inputs as they come, and runs at once every tick both
+// cover, so it catches up with a match under way within a frame and then
+// follows it, saying the tick and state hash where it caught up. It sends
+// nothing that reaches the game. When the room ends it is told, and stays on
+// the last tick.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +42,14 @@
 #include <vector>
 
 #include "bot/computer_player.h"
+#include "online/confirmed_lines.h"
 #include "game/snapshot.h"
+#include "online/room_request.h"
 #include "online/server_address.h"
 #include "online/sound_cues.h"
 #include "online/status.h"
 #include "protocol/messages.h"
+#include "protocol/replay_file.h"
 #include "rollback/session.h"
 #include "rollback/tick_clock.h"
 
@@ -43,7 +57,10 @@ struct WebSocket;
 
 struct OnlineSettings {
     ServerAddress server;
-    RoomCode join{};  // the room to join; none: make one
+    RoomCode join{};                       // the room to join; none: make one
+    bool watch = false;                    // follow the room `join` names as a spectator
+    bool quick = false;                    // with no room to join: play whoever else is waiting
+    std::function<RoomCode()> drawCode;    // the codes a host names its room by; null: DrawRoomCode
     RollbackSettings rollback;
     int computerLevel = 2;                 // of the computer that may take the other seat
     GameLog* gameLog = nullptr;            // the confirmed ticks' lines; null: standard output
@@ -89,6 +106,10 @@ public:
     const std::vector<Event>& freshSounds() const { return cues_.fresh(); }
     const OnlineStatus& status() const { return status_; }
     int seat() const { return seat_; }
+    bool watching() const { return settings_.watch; }
+    // Both seats' inputs of the confirmed ticks, from tick 0: the match so far
+    // as a replay file holds it.
+    Replay ConfirmedReplay() const;
     int CurrentTick() const { return session_ ? session_->CurrentTick() : 0; }
     int ConfirmedTicks() const { return session_ ? session_->ConfirmedTicks() : 0; }
     // Of a confirmed tick among the last Timeline::kDepth run.
@@ -103,14 +124,20 @@ private:
     void Connect();
     void Disconnect();
     void Dropped();
+    void AskAnew();
+    void ForgetRoom();
+    void ShowRequest();
     void Send(const Message& message);
     void ReceiveAll();
     void Receive(const Message& message);
     void Welcome(const WelcomeMessage& welcome);
     void Refused(int reason);
     void PeerInputs(const InputsMessage& inputs);
+    void WatchedInputs(const InputsMessage& inputs);
     void SetPeer(int state, int secondsToReturn);
+    void SetSpectators(int count);
     void RunTicks(unsigned elapsedMs, int due, int command);
+    void RunWatchedTicks();
     bool SkipForTimeSync();
     void FeedComputer();
     void SendInputs();
@@ -124,6 +151,7 @@ private:
     void UpdateStatus();
 
     OnlineSettings settings_;
+    RoomRequest request_;  // what a connection asks for until the server gives a seat
     WebSocket* socket_ = nullptr;
     bool helloSent_ = false;
     int64_t now_ = 0;  // ms of the turns' time
@@ -134,7 +162,7 @@ private:
 
     // The seat, once the server has given it.
     bool welcomed_ = false;
-    RoomCode code_{};
+    RoomCode code_{};  // of the room the seat is in
     int seat_ = 0;
     uint32_t seed_ = 0;
     uint64_t token_ = 0;
@@ -142,18 +170,20 @@ private:
     int64_t peerBackBy_ = -1;  // while the other player is away, when their seat goes
     int end_ = END_NONE;
     int refusal_ = 0;
+    int spectators_ = 0;
+    int catchUpTicks_ = 0;  // a spectator: the ticks logged when it came, until it has run them
 
     std::unique_ptr<RollbackSession> session_;
     TickClock clock_;
     uint8_t pendingFlags_ = 0;
+    // A spectator keeps seat 0's inputs in ownLog_ and seat 1's in remoteLog_.
     std::vector<TickInput> ownLog_;     // every input this side gave, by tick
     std::vector<TickInput> remoteLog_;  // the other side's, by tick, as far as known
     size_t sentEnd_ = 0;                // ownLog_ below this is on the server
     std::optional<ComputerPlayer> computer_;
     SoundCues cues_;
     GameSnapshot frame_;
-    bool gameOverLine_ = false;
-    bool confirmedPause_ = false;
+    ConfirmedLines lines_;
 
     int holdMs_ = 0;
     bool holdSaid_ = false;
@@ -165,7 +195,7 @@ private:
 
     std::vector<std::pair<int, uint64_t>> ourHashes_;    // tick, hash: waiting for the other side's
     std::vector<std::pair<int, uint64_t>> theirHashes_;  // and theirs, waiting for ours
-    std::vector<int> hashesToSend_;
+    std::vector<std::pair<int, uint64_t>> hashesToSend_;  // tick, hash
     int repairedFrom_ = 0;  // a mismatch before this tick is one a repair under way mends
     bool repairDue_ = false;
     bool awaitingRepair_ = false;

@@ -9,6 +9,9 @@ enum ServerLink {
     LINK_LOST          // was in the room, lost the server; trying again
 };
 
+// When the server has no waiting list for quick matches, or cannot reach it.
+constexpr char kQuickUnavailable[] = "Quick match is unavailable";
+
 // A hold shorter than this is a hiccup of the network, not news.
 constexpr int kHoldShownMs = 250;
 
@@ -17,13 +20,15 @@ enum OnlineEnd {
     END_NONE,
     END_PEER_LEFT,  // the other player left, or did not come back in time
     END_REFUSED,    // the server said no: `refusal` holds its reason
-    END_BAD_PEER    // the other side sent inputs no program of ours sends
+    END_BAD_PEER,   // the other side sent inputs no program of ours sends
+    END_ROOM_ENDED  // watching: both players left, and the room with them
 };
 
 struct OnlineStatus {
     char server[72] = "";        // HOST:PORT
     char code[7] = "";           // the room's code, once known (or the one being joined)
-    bool host = true;            // player 1, who made the room; else player 2
+    bool host = true;            // player 1, who made the room (or asks for a quick match); else player 2
+    bool quick = false;          // a quick match not begun: asking for one, or waiting for whoever comes
     bool welcomed = false;       // the server has given this side its seat
     int link = LINK_CONNECTING;  // a ServerLink
     int peer = 0;                // a PeerState (protocol/messages.h)
@@ -34,4 +39,7 @@ struct OnlineStatus {
     int holdMs = 0;              // how long the game has been held up, 0 while it runs
     bool paused = false;
     int roundTripMs = -1;        // to the other player and back, -1 until measured
+    bool spectator = false;      // watching the room, in no seat
+    bool replay = false;         // a replay file played back: no room, nothing in the way
+    int spectators = 0;          // watching the room
 };

@@ -11,17 +11,22 @@
 
 #include "rollback/tick_input.h"
 
-// Bumped whenever a message changes. HOST, JOIN and REJOIN start with it, and
-// a side of another version is answered with ERROR, whose form never changes.
+// Bumped whenever a message changes. A connection's first message (HOST, JOIN,
+// REJOIN, WATCH, QUICK) starts with it, and a side of another version is
+// answered with ERROR, whose form never changes. Messages and error reasons
+// added after the last type keep a version: older sides never send them.
 constexpr uint16_t kProtocolVersion = 1;
 
 constexpr int kSeats = 2;  // seat 0 is the host (player 1), seat 1 the guest (player 2)
+// WELCOME's seat for a spectator, who plays no seat.
+constexpr uint8_t kSpectatorSeat = kSeats;
 
 // Limits of what a message may hold. The largest message is a snapshot.
 constexpr size_t kMaxMessageBytes = 8192;
 constexpr size_t kSnapshotHeaderBytes = 7;
 constexpr size_t kMaxSnapshotBytes = kMaxMessageBytes - kSnapshotHeaderBytes;
 constexpr size_t kMaxInputsPerMessage = 255;
+constexpr size_t kInputsHeaderBytes = 11;  // before the input bytes
 
 // How far a seat's inputs may run past the other seat's: past the prediction
 // window a client waits, so a legitimate one stays far below this.
@@ -42,7 +47,10 @@ enum MessageType {
     MSG_WELCOME,
     MSG_PEER,
     MSG_SPECTATORS,
-    MSG_ERROR
+    MSG_ERROR,
+    MSG_WATCH,
+    MSG_QUICK,
+    MSG_MATCHED
 };
 
 // An input byte is one tick's TickInput, as the rollback session plays it: the
@@ -71,6 +79,12 @@ enum ErrorReason {
     ERR_WRONG_SEAT,
     ERR_OUT_OF_WINDOW,
     ERR_REPLACED,
+    ERR_TOO_MANY_MESSAGES,
+    ERR_TOO_MANY_ROOMS,
+    ERR_TOO_MANY_SPECTATORS,
+    ERR_TOO_MANY_GUESSES,
+    ERR_IDLE,
+    ERR_QUICK_UNAVAILABLE,
     ERR_REASON_COUNT
 };
 
@@ -133,10 +147,22 @@ struct PongMessage {
     bool operator==(const PongMessage&) const = default;
 };
 
+// Follows a room without playing: its log, then both seats' inputs live.
+struct WatchMessage {
+    RoomCode code;
+    bool operator==(const WatchMessage&) const = default;
+};
+// Pairs the player with anyone waiting, on any server: the answer is a WELCOME
+// to a room of one's own to wait in, or MATCHED with the room to join.
+struct QuickMessage {
+    RoomCode code;  // the room to wait in, as for HOST
+    bool operator==(const QuickMessage&) const = default;
+};
+
 // Server to client.
 struct WelcomeMessage {
     RoomCode code;
-    uint8_t seat;
+    uint8_t seat;  // or kSpectatorSeat
     uint32_t seed;
     uint64_t token;
     std::array<uint32_t, kSeats> loggedTicks;  // the log's INPUTS follow: seat 0's, then seat 1's
@@ -158,10 +184,16 @@ struct ErrorMessage {
     uint16_t version;  // the server's kProtocolVersion
     bool operator==(const ErrorMessage&) const = default;
 };
+// The answer to QUICK when someone was waiting: join this room. The
+// connection ends after it; behind a proxy the room is reached at /play/CODE.
+struct MatchedMessage {
+    RoomCode code;
+    bool operator==(const MatchedMessage&) const = default;
+};
 
 using Message = std::variant<HostMessage, JoinMessage, RejoinMessage, LeaveMessage, InputsMessage, HashMessage,
                              SnapshotMessage, PingMessage, PongMessage, WelcomeMessage, PeerMessage,
-                             SpectatorsMessage, ErrorMessage>;
+                             SpectatorsMessage, ErrorMessage, WatchMessage, QuickMessage, MatchedMessage>;
 
 // A message's type is its place in Message, counted from MSG_HOST.
 inline int TypeOf(const Message& message) { return MSG_HOST + static_cast<int>(message.index()); }

@@ -1,6 +1,8 @@
 #include "server/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 const char kServerUsage[] =
@@ -8,11 +10,22 @@ const char kServerUsage[] =
     "Holds the rooms of Rolvo's online play over WebSocket, and serves the\n"
     "browser build's page over HTTP on the same port.\n"
     "\n"
-    "  --port N             listen on port N (default 8080; 0 picks a free one)\n"
-    "  --address ADDRESS    listen on this address only (default: every address)\n"
-    "  --web DIR            serve the files in DIR, the browser build's page\n"
-    "  --rejoin-seconds N   keep a dropped player's seat N seconds (default 60)\n"
-    "  --help               show this and end\n";
+    "  --port N                      listen on port N (default 8080; 0 picks a free one)\n"
+    "  --address ADDRESS             listen on this address only (default: every address)\n"
+    "  --web DIR                     serve the files in DIR, the browser build's page\n"
+    "  --rejoin-seconds N            keep a dropped player's seat N seconds (default 60)\n"
+    "  --trusted-proxy ADDRESS       take the clients' addresses from X-Forwarded-For\n"
+    "                                on connections from ADDRESS, the proxy's\n"
+    "  --key FILE                    the key of the seats' tokens, the same for every\n"
+    "                                server behind one proxy (default: one of its own)\n"
+    "  --redis HOST:PORT|PATH        the Redis of the quick matches' waiting list\n"
+    "                                (default: no quick match)\n"
+    "  --max-messages-per-second N   a connection's messages a second (default 200)\n"
+    "  --max-rooms-per-address N     rooms open from one address (default 20)\n"
+    "  --max-spectators N            spectators in one room (default 32)\n"
+    "  --max-guesses-per-minute N    unknown room codes one address may try (default 20)\n"
+    "  --join-seconds N              a connection's time to join a room (default 20)\n"
+    "  --help                        show this and end\n";
 
 namespace {
 
@@ -27,15 +40,42 @@ bool ParseNumber(std::string_view text, int low, int high, int* value) {
 }  // namespace
 
 bool ParseServerOptions(int argc, char** argv, ServerOptions* options, std::string* error) {
+    int joinSeconds = static_cast<int>(options->limits.joinMs / 1000);
+    LobbyLimits& limits = options->limits;
+    const struct {
+        std::string_view name;
+        int low, high;
+        int* value;
+    } numbers[] = {
+        {"--port", 0, 65535, &options->port},
+        {"--rejoin-seconds", 1, 3600, &options->rejoinSeconds},
+        {"--max-messages-per-second", 1, 1000000, &limits.messagesPerSecond},
+        {"--max-rooms-per-address", 1, 1000000, &limits.roomsPerAddress},
+        {"--max-spectators", 0, 65535, &limits.spectatorsPerRoom},
+        {"--max-guesses-per-minute", 0, 1000000, &limits.guessesPerMinute},
+        {"--join-seconds", 1, 3600, &joinSeconds},
+    };
+    const struct {
+        std::string_view name;
+        std::string* value;
+    } texts[] = {
+        {"--address", &options->address},
+        {"--web", &options->webDir},
+        {"--trusted-proxy", &options->trustedProxy},
+        {"--key", &options->keyFile},
+        {"--redis", &options->redis},
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--help") {
             options->help = true;
             continue;
         }
-        const bool known = option == "--port" || option == "--address" || option == "--web" ||
-                           option == "--rejoin-seconds";
-        if (!known) {
+        const auto number = std::find_if(std::begin(numbers), std::end(numbers),
+                                         [option](const auto& n) { return n.name == option; });
+        const auto text = std::find_if(std::begin(texts), std::end(texts),
+                                       [option](const auto& t) { return t.name == option; });
+        if (number == std::end(numbers) && text == std::end(texts)) {
             *error = "unknown option " + std::string(option);
             return false;
         }
@@ -44,16 +84,14 @@ bool ParseServerOptions(int argc, char** argv, ServerOptions* options, std::stri
             return false;
         }
         const std::string_view value = argv[++i];
-        if (option == "--port" && !ParseNumber(value, 0, 65535, &options->port)) {
-            *error = "--port takes a port number, 0 to 65535";
+        if (text != std::end(texts)) {
+            *text->value = value;
+        } else if (!ParseNumber(value, number->low, number->high, number->value)) {
+            *error = std::string(option) + " takes " + std::to_string(number->low) + " to " +
+                     std::to_string(number->high);
             return false;
         }
-        if (option == "--rejoin-seconds" && !ParseNumber(value, 1, 3600, &options->rejoinSeconds)) {
-            *error = "--rejoin-seconds takes 1 to 3600";
-            return false;
-        }
-        if (option == "--address") options->address = value;
-        if (option == "--web") options->webDir = value;
     }
+    limits.joinMs = int64_t{joinSeconds} * 1000;
     return true;
 }

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -12,17 +13,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "server/lobby.h"
+#include "server/quick_match.h"
+#include "server/redis_client.h"
+#include "server/relay_times.h"
+#include "server/seat_token.h"
 
 namespace {
 
-// A connection that lets this much pile up unread is dropped: its player can come back.
-constexpr size_t kMaxQueuedBytes = 1 << 20;
+// A connection that lets this much pile up unread is dropped: its player can
+// come back. Twice the log of the longest match, which a WELCOME sends at once.
+constexpr size_t kLongestLogBytes =
+    kSeats * (kMaxMatchTicks / kMaxInputsPerMessage + 1) * (kInputsHeaderBytes + kMaxInputsPerMessage);
+constexpr size_t kMaxQueuedBytes = 2 * kLongestLogBytes;
 
 // Quiet connections are pinged, and given up when no answer comes: a player
 // whose network vanished is then away, and the seat waits for the rejoin.
@@ -36,6 +45,7 @@ const lws_retry_bo_t kIdlePolicy = {
 };
 
 volatile sig_atomic_t g_stop = 0;
+volatile sig_atomic_t g_report = 0;
 lws_context* g_context = nullptr;
 
 void OnStopSignal(int) {
@@ -43,10 +53,17 @@ void OnStopSignal(int) {
     lws_cancel_service(g_context);
 }
 
-int64_t NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+void OnReportSignal(int) {
+    g_report = 1;
+    lws_cancel_service(g_context);
 }
+
+int64_t NowUs() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t NowMs() { return NowUs() / 1000; }
 
 lws_close_status CloseStatus(ErrorReason reason) {
     switch (reason) {
@@ -56,24 +73,67 @@ lws_close_status CloseStatus(ErrorReason reason) {
     }
 }
 
+// An IPv4 peer on an IPv6 socket reads as ::ffff:a.b.c.d; it is a.b.c.d.
+std::string Plain(std::string address) {
+    constexpr std::string_view kMapped = "::ffff:";
+    if (address.starts_with(kMapped) && address.find('.') != std::string::npos) address.erase(0, kMapped.size());
+    return address;
+}
+
+// So many connections need as many descriptors: the soft limit goes up to the hard one.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 class WebSocketServer : public Outbox {
 public:
-    explicit WebSocketServer(int rejoinSeconds)
-        : lobby_(*this, LobbySettings{
-                            .rejoinMs = int64_t{rejoinSeconds} * 1000,
+    WebSocketServer(const ServerOptions& options, std::vector<uint8_t> key)
+        : options_(options),
+          lobby_(*this, LobbySettings{
+                            .rejoinMs = int64_t{options.rejoinSeconds} * 1000,
                             .random = [this] { return uint64_t{random_()} << 32 | random_(); },
+                            .token = SeatTokens(std::move(key)),
                             .log = [](std::string_view line) {
                                 std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
                             },
+                            .limits = options.limits,
                         }) {}
 
     void Start(lws_context* context) {
         context_ = context;
         expiry_.server = this;
+        if (options_.redis.empty()) return;
+        redis_ = std::make_unique<RedisClient>(context, options_.redis);
+        quickMatch_ = std::make_unique<QuickMatch>(
+            context, *redis_, [this](ConnectionId connection, PairAnswer answer, const RoomCode& partner) {
+                lobby_.Paired(connection, answer, partner, NowMs());
+                ScheduleExpiry();
+            });
+        lobby_.SetMatchmaker(quickMatch_.get());
     }
     // Connections closing as the context goes are no players leaving.
-    void Stop() { stopping_ = true; }
+    // Its timers and Redis go before the lws context.
+    void Stop() {
+        stopping_ = true;
+        lws_sul_cancel(&expiry_.sul);
+        if (redis_) redis_->Close();
+        if (quickMatch_) quickMatch_->Stop();
+    }
     size_t RoomCount() const { return lobby_.RoomCount(); }
+
+    // Since the last report: how long the messages that came in took to go
+    // out again, how many rooms and connections there are.
+    void Report() {
+        const RelayTimes::Summary times = relayTimes_.Take();
+        std::printf("rolvo-server: %llu messages forwarded in a median of %lld us, 99th percentile %lld us, "
+                    "longest %lld us; %zu rooms, %zu connections\n",
+                    static_cast<unsigned long long>(times.count), static_cast<long long>(times.medianUs),
+                    static_cast<long long>(times.p99Us), static_cast<long long>(times.longestUs),
+                    lobby_.RoomCount(), connections_.size());
+    }
 
     void Send(ConnectionId to, std::span<const uint8_t> message) override {
         const auto found = connections_.find(to);
@@ -85,8 +145,10 @@ public:
             lws_set_timeout(connection.wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
             return;
         }
-        std::vector<uint8_t>& frame = connection.outgoing.emplace_back(LWS_PRE + message.size());
-        std::memcpy(frame.data() + LWS_PRE, message.data(), message.size());
+        Frame& frame = connection.outgoing.emplace_back();
+        frame.bytes.resize(LWS_PRE + message.size());
+        std::memcpy(frame.bytes.data() + LWS_PRE, message.data(), message.size());
+        frame.arrivalUs = arrivalUs_;
         connection.queuedBytes += message.size();
         lws_callback_on_writable(connection.wsi);
     }
@@ -107,10 +169,13 @@ public:
                 // Each message is a tick's input: it goes out at once, never held to fill a segment.
                 const int on = 1;
                 setsockopt(lws_get_socket_fd(wsi), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                return 0;
+                lobby_.Connected(*id, ClientAddress(wsi), NowMs());
+                break;
             }
             case LWS_CALLBACK_RECEIVE:
+                arrivalUs_ = NowUs();
                 Receive(*id, wsi, static_cast<const uint8_t*>(in), len);
+                arrivalUs_ = 0;
                 break;
             case LWS_CALLBACK_SERVER_WRITEABLE:
                 return Write(*id, wsi);
@@ -126,10 +191,14 @@ public:
     }
 
 private:
+    struct Frame {
+        std::vector<uint8_t> bytes;  // LWS_PRE bytes of room in front of the message
+        int64_t arrivalUs;           // when the message it answers came in, or 0
+    };
     struct Connection {
         lws* wsi = nullptr;
-        std::vector<uint8_t> incoming;                // the message so far
-        std::deque<std::vector<uint8_t>> outgoing;    // each with LWS_PRE bytes of room in front
+        std::vector<uint8_t> incoming;  // the message so far
+        std::deque<Frame> outgoing;
         size_t queuedBytes = 0;
         bool closing = false;
         ErrorReason closeReason = ERR_NONE;
@@ -141,6 +210,24 @@ private:
         WebSocketServer* server;
     };
 
+    // The peer's address; behind the trusted proxy, the client the proxy
+    // names last in X-Forwarded-For (any before it the client wrote itself).
+    std::string ClientAddress(lws* wsi) const {
+        char peer[64] = "";
+        lws_get_peer_simple(wsi, peer, sizeof peer);
+        std::string address = Plain(peer);
+        const int length = lws_hdr_total_length(wsi, WSI_TOKEN_X_FORWARDED_FOR);
+        if (options_.trustedProxy.empty() || address != options_.trustedProxy || length <= 0) return address;
+        std::string forwarded(static_cast<size_t>(length) + 1, '\0');
+        lws_hdr_copy(wsi, forwarded.data(), length + 1, WSI_TOKEN_X_FORWARDED_FOR);
+        forwarded.resize(static_cast<size_t>(length));
+        const size_t comma = forwarded.rfind(',');
+        std::string last = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
+        last.erase(0, last.find_first_not_of(' '));
+        last.erase(last.find_last_not_of(' ') + 1);
+        return last.empty() ? address : Plain(last);
+    }
+
     void Receive(ConnectionId id, lws* wsi, const uint8_t* data, size_t size) {
         Connection& connection = connections_.at(id);
         if (connection.closing) return;
@@ -150,15 +237,20 @@ private:
         if (!lws_is_final_fragment(wsi) || lws_remaining_packet_payload(wsi) > 0) return;
         const std::vector<uint8_t> message = std::move(connection.incoming);
         connection.incoming.clear();
-        lobby_.Receive(id, message, NowMs());
+        lobby_.Receive(id, message, arrivalUs_ / 1000);
     }
 
+    // As many queued frames as the socket takes now: a connection that fell
+    // behind catches up in one turn of the loop, not one turn a frame.
     int Write(ConnectionId id, lws* wsi) {
         Connection& connection = connections_.at(id);
-        if (!connection.outgoing.empty()) {
-            std::vector<uint8_t>& frame = connection.outgoing.front();
-            const size_t size = frame.size() - LWS_PRE;
-            if (lws_write(wsi, frame.data() + LWS_PRE, size, LWS_WRITE_BINARY) < static_cast<int>(size)) return -1;
+        for (bool first = true; !connection.outgoing.empty() && (first || !lws_send_pipe_choked(wsi));
+             first = false) {
+            Frame& frame = connection.outgoing.front();
+            const size_t size = frame.bytes.size() - LWS_PRE;
+            if (lws_write(wsi, frame.bytes.data() + LWS_PRE, size, LWS_WRITE_BINARY) < static_cast<int>(size))
+                return -1;
+            if (frame.arrivalUs) relayTimes_.Add(NowUs() - frame.arrivalUs);
             connection.queuedBytes -= size;
             connection.outgoing.pop_front();
         }
@@ -193,14 +285,19 @@ private:
         server->ScheduleExpiry();
     }
 
+    const ServerOptions& options_;
     std::random_device random_;
     Lobby lobby_;
+    std::unique_ptr<RedisClient> redis_;
+    std::unique_ptr<QuickMatch> quickMatch_;
     lws_context* context_ = nullptr;
     ExpiryTimer expiry_{};
     int64_t scheduled_ = -1;  // the deadline the timer is set for, or -1
     std::unordered_map<ConnectionId, Connection> connections_;
     ConnectionId nextId_ = 1;
     bool stopping_ = false;
+    int64_t arrivalUs_ = 0;  // while a message that came in is dealt with
+    RelayTimes relayTimes_;
 };
 
 int OnLwsEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
@@ -210,18 +307,28 @@ int OnLwsEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, size
 
 const lws_protocols kProtocols[] = {
     {"rolvo", OnLwsEvent, sizeof(ConnectionId), kMaxMessageBytes, 0, nullptr, 0},
+    {RedisClient::kProtocolName, RedisClient::OnLwsEvent, 0, 0, 0, nullptr, 0},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
-// Types the page needs that lws does not know by itself.
-const lws_protocol_vhost_options kWasmType = {nullptr, nullptr, ".wasm", "application/wasm"};
+// Types the page needs that lws does not know by itself; replay files laid
+// beside it can be played with ?replay=NAME.
+const lws_protocol_vhost_options kReplayType = {nullptr, nullptr, ".rlvr", "application/octet-stream"};
+const lws_protocol_vhost_options kWasmType = {&kReplayType, nullptr, ".wasm", "application/wasm"};
 const lws_protocol_vhost_options kMimeTypes = {&kWasmType, nullptr, ".wav", "audio/wav"};
 
 }  // namespace
 
 int Serve(const ServerOptions& options) {
     lws_set_log_level(LLL_ERR | LLL_WARN, nullptr);
+    RaiseDescriptorLimit();
 
+    std::vector<uint8_t> key = RandomKey();
+    std::string keyError;
+    if (!options.keyFile.empty() && !ReadKey(options.keyFile, &key, &keyError)) {
+        std::fprintf(stderr, "rolvo-server: %s\n", keyError.c_str());
+        return 1;
+    }
     // lws takes the folder as it is given: an absolute path stays right whatever the working directory.
     char* webDir = options.webDir.empty() ? nullptr : realpath(options.webDir.c_str(), nullptr);
     if (!options.webDir.empty() && !webDir) {
@@ -236,7 +343,7 @@ int Serve(const ServerOptions& options) {
     files.extra_mimetypes = &kMimeTypes;
     files.origin_protocol = LWSMPRO_FILE;
 
-    WebSocketServer server(options.rejoinSeconds);
+    WebSocketServer server(options, std::move(key));
     lws_context_creation_info info{};
     info.port = options.port;
     // Rather an error at once than a server that waits for its address to appear.
@@ -263,6 +370,9 @@ int Serve(const ServerOptions& options) {
     stop.sa_handler = OnStopSignal;
     sigaction(SIGTERM, &stop, nullptr);
     sigaction(SIGINT, &stop, nullptr);
+    struct sigaction report {};
+    report.sa_handler = OnReportSignal;
+    sigaction(SIGUSR1, &report, nullptr);
 
     const int port = lws_get_vhost_listen_port(lws_get_vhost_by_name(context, "default"));
     const std::string host = options.address.empty()                            ? "localhost"
@@ -271,6 +381,10 @@ int Serve(const ServerOptions& options) {
     std::printf("rolvo-server: listening on port %d (http://%s:%d/)%s%s\n", port, host.c_str(), port,
                 webDir ? ", serving " : "", webDir ? webDir : "");
     while (!g_stop && lws_service(context, 0) >= 0) {
+        if (g_report) {
+            g_report = 0;
+            server.Report();
+        }
     }
 
     std::printf("rolvo-server: stopped with %zu rooms open\n", server.RoomCount());

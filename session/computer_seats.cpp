@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "bot/computer_player.h"
 #include "session/online_play.h"
+#include "session/replay_play.h"
 #include "session/session.h"
 
 namespace {
@@ -36,6 +37,7 @@ void SwitchPlayer2() {
 
 void TakeSessionTurn() {
     if (g_options.online()) return TakeOnlineTurn();
+    if (!g_options.replay.empty()) return TakeReplayTurn();
     if (!g_pGame || g_bPaused) return;
     for (int i = 0; i < 2 && i < g_pGame->playerCount; ++i) {
         if (!g_options.computer[i]) continue;

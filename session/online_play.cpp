@@ -6,6 +6,8 @@
 #include "bot/computer_player.h"
 #include "online/match.h"
 #include "protocol/room_code.h"
+#include "session/replay_play.h"
+#include "session/replay_saving.h"
 #include "session/session.h"
 
 namespace {
@@ -25,6 +27,9 @@ OnlineSettings SettingsFromOptions() {
     OnlineSettings settings;
     ParseServerAddress(g_options.server, &settings.server);
     if (!g_options.join.empty()) std::copy_n(g_options.join.begin(), settings.join.size(), settings.join.begin());
+    if (!g_options.watch.empty()) std::copy_n(g_options.watch.begin(), settings.join.size(), settings.join.begin());
+    settings.watch = !g_options.watch.empty();
+    settings.quick = g_options.quick;
     settings.computerLevel = g_options.level;
     return settings;
 }
@@ -48,6 +53,8 @@ void TakeOnlineTurn() {
     const int command = play.match.started() ? LocalCommand(play) : NONE;
     play.match.Turn(now - play.lastTurn, command);
     play.lastTurn = now;
+    if (play.match.status().end == END_ROOM_ENDED) SaveReplay(play.match);
+    KeepReplay(play.match);
     if (!play.match.started()) return;
     if (!play.frame) play.frame.emplace(0, Timeline::kBoardSize, Timeline::kPlayers, 0u);
     play.match.Present(*play.frame);
@@ -67,10 +74,13 @@ void HandOnlineSeatToComputer() {
 }
 
 const OnlineStatus* OnlineStatusNow() {
-    return g_play ? &g_play->match.status() : nullptr;
+    return g_play ? &g_play->match.status() : ReplayStatusNow();
 }
 
 void EndSession() {
+    StopReplay();
     // The frame the shell still points at stays; the match goes.
-    if (g_play) g_play->match.Leave();
+    if (!g_play) return;
+    g_play->match.Leave();
+    SaveReplay(g_play->match);
 }

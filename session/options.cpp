@@ -89,6 +89,8 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
             ++i;
         } else if (word == "--host") {
             options->host = true;
+        } else if (word == "--quick") {
+            options->quick = true;
         } else if (word == "--join") {
             options->join = hasValue ? words[i + 1] : "";
             if (!IsCode(options->join)) {
@@ -96,6 +98,19 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
                 return false;
             }
             ++i;
+        } else if (word == "--watch") {
+            options->watch = hasValue ? words[i + 1] : "";
+            if (!IsCode(options->watch)) {
+                *error = "--watch takes the six characters of a room code";
+                return false;
+            }
+            ++i;
+        } else if (word == "--save-replay" || word == "--replay") {
+            if (!hasValue) {
+                *error = word + " takes a file";
+                return false;
+            }
+            (word == "--replay" ? options->replay : options->saveReplay) = words[++i];
         } else if (word == "--server") {
             ServerAddress address;
             options->server = hasValue ? words[i + 1] : "";
@@ -109,8 +124,22 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
             return false;
         }
     }
-    if (options->host && !options->join.empty()) {
-        *error = "--host and --join do not go together";
+    if (options->host + !options->join.empty() + options->quick + !options->watch.empty() + !options->replay.empty() >
+        1) {
+        *error = "--host, --join, --quick, --watch and --replay do not go together";
+        return false;
+    }
+    if (!options->replay.empty() && (options->seed || options->computer[0] || options->computer[1])) {
+        *error = "--replay plays the match as it was: no --seed, no --cpu";
+        return false;
+    }
+    if (!options->watch.empty() && (options->computer[0] || options->computer[1])) {
+        *error = "--watch plays no seat: no --cpu";
+        return false;
+    }
+    // Which seat a quick match gives is not known beforehand.
+    if (options->quick && (options->computer[0] || options->computer[1])) {
+        *error = "--cpu does not go with --quick";
         return false;
     }
     if (options->seed && options->online()) {
@@ -118,7 +147,11 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
         return false;
     }
     if (!options->server.empty() && !options->online()) {
-        *error = "--server goes with --host or --join";
+        *error = "--server goes with --host, --join, --quick or --watch";
+        return false;
+    }
+    if (!options->saveReplay.empty() && !options->online()) {
+        *error = "--save-replay goes with --host, --join, --quick or --watch";
         return false;
     }
     return true;
@@ -126,15 +159,21 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
 
 const char* OptionsUsage() {
     static const std::string usage =
-        "Usage: rolvo [--cpu 1|2|1,2] [--level 1|2|3] [--no-hud] [--seed N] [--host | --join CODE]\n"
-        "             [--server HOST:PORT]\n"
+        "Usage: rolvo [--cpu 1|2|1,2] [--level 1|2|3] [--no-hud] [--seed N]\n"
+        "             [--host | --join CODE | --quick | --watch CODE] [--server HOST:PORT] [--save-replay FILE]\n"
+        "       rolvo [--no-hud] --replay FILE\n"
         "  --cpu PLAYERS       the computer steers these players (2: play alone as player 1)\n"
         "  --level N           the computer's strength, 1 (beginner) to 3 (default 2)\n"
         "  --no-hud            draw no text over the game\n"
         "  --seed N            deal the first board from N (0 to 4294967295), not from the clock\n"
         "  --host              make a room for online play and show its code; you are player 1\n"
         "  --join CODE         play online in the room of that code; you are player 2\n"
+        "  --quick             play online whoever else is waiting for a quick match\n"
+        "  --watch CODE        watch the match in the room of that code\n"
         "  --server HOST:PORT  the server of online play (default: ROLVO_SERVER, else " +
-        std::string(kDefaultServer) + ")\n";
+        std::string(kDefaultServer) + ")\n"
+        "  --save-replay FILE  online, save the match's replay there (default: a file named by\n"
+        "                      room and time in $XDG_DATA_HOME/rolvo/replays)\n"
+        "  --replay FILE       play a saved replay back\n";
     return usage.c_str();
 }

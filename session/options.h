@@ -13,9 +13,15 @@ struct Options {
     bool help = false;                  // --help
     bool host = false;                  // --host: make a room for online play, as player 1
     std::string join;                   // --join CODE: play online in that room, as player 2
+    bool quick = false;                 // --quick: play online whoever else is waiting
     std::string server;                 // --server HOST:PORT: the server of online play; empty: the default
+    std::string watch;                  // --watch CODE: follow the match in that room, playing no seat
+    std::string saveReplay;             // --save-replay FILE: where the online match's replay goes
+    std::string replay;                 // --replay FILE: play a replay file back
 
-    bool online() const { return host || !join.empty(); }
+    bool online() const { return host || !join.empty() || quick || !watch.empty(); }
+    // Watching or playing a replay back, the keys change nothing of the game.
+    bool keysPlay() const { return watch.empty() && replay.empty(); }
 };
 
 // Reads a command line of words separated by blanks (what WinMain gets). On a

@@ -10,6 +10,7 @@
 #include "audio/audio.h"
 #include "online/server_address.h"
 #include "session/online_play.h"
+#include "session/replay_play.h"
 
 Options g_options;
 bool g_bPaused;
@@ -54,6 +55,10 @@ bool ReadCommandLine(LPCSTR commandLine, int* exitStatus) {
         *exitStatus = 0;
         return false;
     }
+    if (!g_options.replay.empty() && !LoadReplay(g_options.replay.c_str())) {
+        *exitStatus = 1;
+        return false;
+    }
     if (g_options.online() && g_options.server.empty()) {
         const char* named = std::getenv("ROLVO_SERVER");
         g_options.server = named && *named ? named : std::string(kDefaultServer);
@@ -72,6 +77,7 @@ unsigned FirstGameSeed() {
 }
 
 void OnSessionKey(WPARAM vk) {
+    if (!g_options.keysPlay()) return;
     if (g_options.online()) {
         if (vk == kPauseKey) RequestOnlinePause();
         if (vk == kNewGameKey) RequestOnlineNewGame();
@@ -89,5 +95,5 @@ void OnSessionKey(WPARAM vk) {
 }
 
 DWORD GameElapsed(DWORD elapsed) {
-    return g_bPaused || g_options.online() ? 0 : elapsed;
+    return g_bPaused || g_options.online() || !g_options.replay.empty() ? 0 : elapsed;
 }

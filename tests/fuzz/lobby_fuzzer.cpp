@@ -1,16 +1,21 @@
-// The rooms' rules driven by arbitrary traffic from four connections: besides
-// the sanitizers' checks, everything the lobby sends must be a message the
+// The rooms' rules driven by arbitrary traffic from four connections of two
+// addresses, with a matchmaker that answers when told: besides the
+// sanitizers' checks, everything the lobby sends must be a message the
 // protocol reads, and nothing may go to a connection after the lobby closed it.
 //
 // The input is a list of steps: a byte whose low two bits pick the connection
 // and whose next two bits the step (a message of the length in the following
-// byte, the connection dropping, or the clock moving on by the following
-// byte's tenths of a second).
+// byte, the connection dropping, the clock moving on by the following byte's
+// tenths of a second, or the matchmaker answering its oldest question with
+// the following byte: wait, matched with a code, or unavailable).
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <span>
 #include <unordered_set>
+
+#include "protocol/room_code.h"
 
 #include "protocol/wire.h"
 #include "server/lobby.h"
@@ -30,16 +35,38 @@ private:
     std::unordered_set<ConnectionId> closed_;
 };
 
+class AskedMatchmaker : public Matchmaker {
+public:
+    void Pair(ConnectionId connection, const RoomCode&) override { asked.push_back(connection); }
+    void Withdraw(const RoomCode&) override {}
+    std::deque<ConnectionId> asked;
+};
+
+// Tokens the fuzzer can learn to type.
+uint64_t Token(const RoomCode&, int seat, uint32_t seed) { return seed + static_cast<uint64_t>(seat); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckingOutbox outbox;
-    // Codes, seeds and tokens the fuzzer can learn to type: 0, 1, 2...
+    AskedMatchmaker matchmaker;
+    // Codes and seeds the fuzzer can learn to type: 0, 1, 2...
     uint64_t drawn = 0;
-    Lobby lobby(outbox, {.rejoinMs = 1000, .random = [&drawn] { return drawn++; }, .log = [](std::string_view) {}});
-    std::array<ConnectionId, 4> connections = {1, 2, 3, 4};
-    ConnectionId nextId = 5;
+    Lobby lobby(outbox, {.rejoinMs = 1000,
+                         .random = [&drawn] { return drawn++; },
+                         .token = Token,
+                         .log = [](std::string_view) {},
+                         .limits = {.messagesPerSecond = 5, .roomsPerAddress = 2, .spectatorsPerRoom = 1,
+                                    .guessesPerMinute = 3, .joinMs = 5000}});
+    lobby.SetMatchmaker(&matchmaker);
     int64_t now = 0;
+    // Connections of odd numbers come from one address, of even numbers from another.
+    auto connect = [&lobby, &now](ConnectionId id) {
+        lobby.Connected(id, id % 2 ? "192.0.2.1" : "192.0.2.2", now);
+        return id;
+    };
+    std::array<ConnectionId, 4> connections = {connect(1), connect(2), connect(3), connect(4)};
+    ConnectionId nextId = 5;
     size_t at = 0;
     while (at < size) {
         const uint8_t step = data[at++];
@@ -48,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A connection the lobby closed ends as the transport ends it, and the player connects again.
         if (outbox.Closed(connection)) {
             lobby.Disconnected(connection, now);
-            connection = nextId++;
+            connection = connect(nextId++);
         }
         switch (step >> 2 & 3) {
             case 0: {
@@ -59,11 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             case 1:
                 lobby.Disconnected(connection, now);
-                connection = nextId++;
+                connection = connect(nextId++);
                 break;
-            default:
+            case 2:
                 now += argument * 100;
                 lobby.Expire(now);
+                break;
+            default:
+                if (matchmaker.asked.empty()) break;
+                lobby.Paired(matchmaker.asked.front(), static_cast<PairAnswer>(argument % 3),
+                             MakeRoomCode(argument / 3), now);
+                matchmaker.asked.pop_front();
                 break;
         }
     }

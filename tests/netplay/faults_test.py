@@ -117,7 +117,7 @@ def server_death(stack, data_dir, server, rolvo):
         player.wait_line(lost)
     counter = ConnectionCounter(server.port)
     stack.callback(counter.close)
-    # Three tries again each, half a second, a second and two apart.
+    # Three tries again each, a tenth of a second, half a second and a second apart.
     wait_for("six tries to reach the server", lambda: counter.count >= 6, PATIENCE)
     for player in (host, guest):
         if player.count(lost) != 1 or player.count("^Back on the server$"):

@@ -13,6 +13,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -28,7 +29,8 @@ from x_session import run_test, wait_for  # noqa: E402,F401
 # console after the start is the game log, the same on both sides.
 OWN_NEWS = ("Room ", "Waiting for the other player", "The other player ", "F3: ", "Holding: ", "Going on",
             "Cannot reach the server", "Lost the server", "Back on the server", "The server ", "Desync ",
-            "Sent our state", "Waiting for the host's state", "Player 1: computer", "Player 2: computer")
+            "Sent our state", "Waiting for the host's state", "Player 1: computer", "Player 2: computer",
+            "Spectators: ", "Waiting for player 2", "Caught up at tick ", "Replay saved to ")
 CONFIRMED = re.compile(r"^Confirmed tick (\d+), state hash (0x[0-9a-f]{16})$")
 SCORE = "Total score for player "
 ARROWS = ("Up", "Down", "Left", "Right")
@@ -125,6 +127,8 @@ class Player(Side):
     def __init__(self, stack, name, command, data_dir, **env_extra):
         self.name = name
         command = [os.path.abspath(command[0])] + command[1:]
+        # Online, the program keeps the match's replay under the user's data folder: the test's own.
+        env_extra.setdefault("XDG_DATA_HOME", stack.enter_context(tempfile.TemporaryDirectory()))
         self.program, self.env, self.display = stack.enter_context(
             session(command, data_dir, parts=(), ALSOFT_DRIVERS="null", **env_extra))
         self.window = find_window(self.program, self.env)

@@ -3,9 +3,11 @@
 // a 16 ms frame a turn. Every wait is for what the sides say or confirm,
 // within a generous limit of real time.
 #include "online/match.h"
+#include "online/replay_playback.h"
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,18 +24,9 @@ namespace {
 
 constexpr unsigned kFrameMs = 16;
 
-// One player's program: its match, its console, and a player who picks a new
-// direction now and then.
-class Side : public GameLog {
+// What a program prints: the confirmed game's lines, and its news.
+class Console : public GameLog {
 public:
-    Side(int port, RoomCode join, uint32_t seed, RollbackSettings rollback = {})
-        : random_(seed), match(Settings(port, join, rollback)) {}
-
-    void Turn() {
-        if (random_.Next() % 20 == 0) command_ = static_cast<int>(random_.Next() % 5);
-        match.Turn(kFrameMs, command_);
-    }
-
     int Count(const std::string& text) const {
         return static_cast<int>(std::count_if(news.begin(), news.end(), [&](const std::string& line) {
             return line.find(text) != std::string::npos;
@@ -51,16 +44,37 @@ public:
     std::vector<std::string> news;
 
 private:
-    OnlineSettings Settings(int port, RoomCode join, RollbackSettings rollback) {
+    void Line(const char* text) override { lines.push_back(text); }
+};
+
+// One player's program (or a spectator's): its match, its console, and a
+// player who picks a new direction now and then.
+class Side : public Console {
+public:
+    Side(int port, RoomCode join, uint32_t seed, RollbackSettings rollback = {}, bool watch = false)
+        : random_(seed), match(Settings(port, join, rollback, watch)) {}
+    // A side whose settings the test changes.
+    Side(int port, uint32_t seed, const std::function<void(OnlineSettings&)>& change)
+        : random_(seed), match(Settings(port, kNoRoomCode, {}, false, change)) {}
+
+    void Turn() {
+        if (random_.Next() % 20 == 0) command_ = static_cast<int>(random_.Next() % 5);
+        match.Turn(kFrameMs, command_);
+    }
+
+private:
+    OnlineSettings Settings(int port, RoomCode join, RollbackSettings rollback, bool watch,
+                            const std::function<void(OnlineSettings&)>& change = {}) {
         OnlineSettings settings;
+        settings.watch = watch;
         settings.rollback = rollback;
         settings.server = {"127.0.0.1", port};
         settings.join = join;
         settings.gameLog = this;
         settings.say = [this](const char* line) { news.push_back(line); };
+        if (change) change(settings);
         return settings;
     }
-    void Line(const char* text) override { lines.push_back(text); }
 
     GameRandom random_;
     int command_ = NONE;
@@ -118,7 +132,7 @@ void ExpectTheSameGame(Side& a, Side& b) {
 }
 
 TEST(OnlineMatch, BothSidesPlayTheSameGamePausedAndRenewedAtTheSameTicks) {
-    ServerProcess server;
+    TestServer server;
     Room room(server.port());
     Side& host = room.host;
     Side& guest = *room.guest;
@@ -151,7 +165,7 @@ TEST(OnlineMatch, BothSidesPlayTheSameGamePausedAndRenewedAtTheSameTicks) {
 // A turn's inputs leave with it: the other side confirms the tick they are
 // for while this side turns no more.
 TEST(OnlineMatch, WhatATurnSendsLeavesWithinTheTurn) {
-    ServerProcess server;
+    TestServer server;
     Room room(server.port());
     Side& host = room.host;
     Side& guest = *room.guest;
@@ -166,7 +180,7 @@ TEST(OnlineMatch, WhatATurnSendsLeavesWithinTheTurn) {
 }
 
 TEST(OnlineMatch, ADroppedConnectionComesBackToTheSameGame) {
-    ServerProcess server;
+    TestServer server;
     TcpRelay relay(server.port());
     Room room(server.port(), relay.port());
     Side& host = room.host;
@@ -184,7 +198,7 @@ TEST(OnlineMatch, ADroppedConnectionComesBackToTheSameGame) {
 }
 
 TEST(OnlineMatch, AServerThatDiesIsToldOnceTheGameHoldsAndPlayGoesOnAlone) {
-    std::optional<ServerProcess> server(std::in_place);
+    std::optional<TestServer> server(std::in_place);
     const int port = server->port();
     TcpRelay relay(port);
     Room room(port, relay.port());
@@ -202,7 +216,7 @@ TEST(OnlineMatch, AServerThatDiesIsToldOnceTheGameHoldsAndPlayGoesOnAlone) {
         EXPECT_EQ(side->match.status().link, LINK_LOST);
     }
     EXPECT_EQ(host.match.CurrentTick(), held);
-    // Further apart each time: 0.5, 1, 2, 4, 8, 8 s...
+    // Further apart each time: 0.1, 0.5, 1, 2, 4, 8, 8 s...
     EXPECT_LE(relay.accepted() - attempts, 8);
 
     // A server comes back on the port, without the room.
@@ -217,8 +231,45 @@ TEST(OnlineMatch, AServerThatDiesIsToldOnceTheGameHoldsAndPlayGoesOnAlone) {
     EXPECT_EQ(host.match.ConfirmedTicks(), host.match.CurrentTick());
 }
 
+// Another server with the same key, where the proxy would lead the room's
+// players: each takes its seat back there, the room is rebuilt from the logs
+// both send again, and the game goes on as one.
+TEST(OnlineMatch, WhenTheServerDiesAnotherWithTheSameKeyRebuildsTheRoomAndTheGameGoesOn) {
+    const std::string key = testing::TempDir() + "online_match_key";
+    {
+        std::ofstream file(key, std::ios::binary);
+        file << "a key the two servers share, thirty-two bytes or so";
+    }
+    std::optional<TestServer> server(std::in_place, 0, 60, key);
+    const int port = server->port();
+    Room room(port);
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    // Past a log of one INPUTS message: the logs come back in several.
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 600); }));
+
+    server->Kill();
+    // A pause asked for meanwhile crosses the new server in the inputs.
+    host.match.RequestPause();
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return host.Said("Lost") && guest.Said("Lost"); }));
+    const int confirmed = std::max(host.match.ConfirmedTicks(), guest.match.ConfirmedTicks());
+    server.emplace(port, 60, key);
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] {
+        return host.Said("Game paused at tick ") && guest.Said("Game paused at tick ");
+    }));
+    EXPECT_EQ(guest.TickSaid("Game paused at tick "), host.TickSaid("Game paused at tick "));
+    host.match.RequestPause();
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, confirmed + 300); }));
+    EXPECT_TRUE(server->WaitForLine("rebuilt by player"));
+    for (Side* side : {&host, &guest}) {
+        EXPECT_EQ(side->Count("Back on the server"), 1);
+        EXPECT_FALSE(side->Said("no longer has room") || side->Said("Desync") || side->Said("out of turn"));
+    }
+    ExpectTheSameGame(host, guest);
+}
+
 TEST(OnlineMatch, TheOtherPlayerLeavingHandsTheirSeatToTheComputerOnF3) {
-    ServerProcess server;
+    TestServer server;
     Room room(server.port());
     Side& host = room.host;
     Side& guest = *room.guest;
@@ -236,12 +287,45 @@ TEST(OnlineMatch, TheOtherPlayerLeavingHandsTheirSeatToTheComputerOnF3) {
 }
 
 TEST(OnlineMatch, JoiningARoomThatIsNotThereIsRefused) {
-    ServerProcess server;
+    TestServer server;
     Side guest(server.port(), MakeRoomCode(12345), 2);
     ASSERT_TRUE(TurnUntil({&guest}, [&] { return guest.match.status().end == END_REFUSED; }));
     EXPECT_TRUE(guest.Said("The server has no room " + std::string(CodeText(MakeRoomCode(12345)))));
     EXPECT_FALSE(guest.match.started());
     EXPECT_FALSE(guest.match.SeatComputer());
+}
+
+// Behind a proxy the host names its room: the code it draws, and a new one
+// when the server has a room of that code already.
+TEST(OnlineMatch, AHostDrawsItsRoomsCodeAndDrawsAgainWhenTheCodeIsTaken) {
+    TestServer server;
+    const RoomCode taken = MakeRoomCode(1111), free = MakeRoomCode(2222);
+    std::vector<RoomCode> draws = {taken, taken, free};
+    auto drawn = [&] {
+        const RoomCode code = draws.front();
+        draws.erase(draws.begin());
+        return code;
+    };
+    Side first(server.port(), 1, [&](OnlineSettings& settings) { settings.drawCode = drawn; });
+    ASSERT_TRUE(TurnUntil({&first}, [&] { return first.match.started(); }));
+    EXPECT_EQ(CodeOf(first), taken);
+    Side second(server.port(), 2, [&](OnlineSettings& settings) { settings.drawCode = drawn; });
+    ASSERT_TRUE(TurnUntil({&second}, [&] { return second.match.started(); }));
+    EXPECT_EQ(CodeOf(second), free);
+    EXPECT_TRUE(draws.empty());
+    EXPECT_EQ(second.Count("Room "), 1) << "the taken code is no news to the player";
+}
+
+TEST(OnlineMatch, AQuickMatchWithoutAWaitingListIsUnavailableAndNotAskedAgain) {
+    TestServer server;
+    TcpRelay relay(server.port());
+    Side side(relay.port(), 1, [](OnlineSettings& settings) { settings.quick = true; });
+    ASSERT_TRUE(TurnUntil({&side}, [&] { return side.match.status().end == END_REFUSED; }));
+    TurnFrames({&side}, 200);
+    EXPECT_EQ(side.match.status().refusal, ERR_QUICK_UNAVAILABLE);
+    EXPECT_EQ(side.Count(kQuickUnavailable), 1);
+    EXPECT_EQ(relay.accepted(), 1);
+    EXPECT_FALSE(side.match.started());
 }
 
 // The guest's game changed once, after tick 100.
@@ -259,7 +343,7 @@ void FaultTheGuest(int seat, RollbackSession& session) {
 // small window keeps that short, as a network keeps it short at a display's
 // pace.
 TEST(OnlineMatch, ADesyncIsFoundAndTheGuestTakesTheHostsStateWithinASecond) {
-    ServerProcess server;
+    TestServer server;
     Room room(server.port(), 0, RollbackSettings{.inputDelay = 2, .predictionWindow = 8});
     Side& host = room.host;
     Side& guest = *room.guest;
@@ -285,6 +369,98 @@ TEST(OnlineMatch, ADesyncIsFoundAndTheGuestTakesTheHostsStateWithinASecond) {
     EXPECT_EQ(guest.Count("Desync at"), 1);
     const int tick = std::min(host.match.ConfirmedTicks(), guest.match.ConfirmedTicks()) - 1;
     EXPECT_EQ(host.match.ConfirmedHash(tick), guest.match.ConfirmedHash(tick));
+}
+
+// A spectator who comes after a long while runs the whole log at once, on no
+// time of its own, then follows the match tick by tick as both seats' inputs
+// come; the players are told it is there. The replay of the match, from any
+// of the three, plays back to the same lines and the same state.
+TEST(OnlineMatch, ASpectatorCatchesUpAtOnceAndFollowsAndTheReplayPlaysTheSameGame) {
+    TestServer server;
+    Room room(server.port());
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    const struct {
+        Side* side;
+        int tick;
+        void (OnlineMatch::*request)();
+    } requests[] = {{&host, 150, &OnlineMatch::RequestPause},
+                    {&guest, 250, &OnlineMatch::RequestPause},
+                    {&guest, 400, &OnlineMatch::RequestNewGame}};
+    for (const auto& request : requests) {
+        ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return request.side->match.CurrentTick() >= request.tick; }));
+        (request.side->match.*request.request)();
+    }
+    // The server lets a connection send 2,000 messages at once, the test's
+    // pace: a turn a message.
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 600); }));
+
+    Side watcher(server.port(), CodeOf(host), 3, {}, true);
+    const int logged = std::min(host.match.ConfirmedTicks(), guest.match.ConfirmedTicks());
+    ASSERT_TRUE(TurnUntil({}, [&] {
+        watcher.match.Turn(0, NONE);
+        return watcher.match.ConfirmedTicks() >= logged;
+    })) << "the spectator ran " << watcher.match.ConfirmedTicks() << " of " << logged << " ticks on no time";
+    EXPECT_TRUE(watcher.Said("Room " + std::string(host.match.status().code) + ": watching"));
+    EXPECT_EQ(watcher.match.ConfirmedHash(logged - 1), host.match.ConfirmedHash(logged - 1));
+    EXPECT_GE(watcher.TickSaid("Caught up at tick "), logged - 1);
+    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return host.Said("Spectators: 1") && guest.Said("Spectators: 1"); }));
+    EXPECT_EQ(host.match.status().spectators, 1);
+
+    ASSERT_TRUE(TurnUntil({&host, &guest, &watcher}, [&] {
+        return BothConfirmed(host, guest, 1200) && watcher.match.ConfirmedTicks() >= 1200;
+    }));
+    ExpectTheSameGame(host, watcher);
+    for (const char* news : {"Game paused at tick ", "Game resumed at tick ", "New game at tick "})
+        EXPECT_EQ(watcher.TickSaid(news), host.TickSaid(news)) << news;
+
+    const Replay replay = host.match.ConfirmedReplay();
+    const int ticks = static_cast<int>(replay.inputs[0].size());
+    EXPECT_EQ(ticks, host.match.ConfirmedTicks());
+    for (const Side* side : {&guest, &watcher}) {
+        const Replay other = side->match.ConfirmedReplay();
+        const size_t common = std::min<size_t>(ticks, other.inputs[0].size());
+        for (int seat = 0; seat < kSeats; ++seat)
+            EXPECT_TRUE(std::equal(other.inputs[seat].begin(), other.inputs[seat].begin() + common,
+                                   replay.inputs[seat].begin()));
+    }
+    Console played;
+    ReplayPlayback playback(replay, &played, [&](const char* line) { played.news.push_back(line); });
+    playback.Turn(ticks * kTickMs - 1);
+    EXPECT_EQ(playback.CurrentTick(), ticks - 1) << "at the tick rate";
+    EXPECT_FALSE(played.Said("Confirmed tick " + std::to_string(ticks - 1)));
+    playback.Turn(1);
+    ASSERT_TRUE(playback.finished());
+    EXPECT_EQ(playback.ConfirmedHash(ticks - 1), host.match.ConfirmedHash(ticks - 1));
+    EXPECT_TRUE(std::equal(played.lines.begin(), played.lines.end(), host.lines.begin(),
+                           host.lines.begin() + std::min(played.lines.size(), host.lines.size())));
+    EXPECT_GE(host.lines.size(), played.lines.size());
+    for (const char* news : {"Game paused at tick ", "Game resumed at tick ", "New game at tick "})
+        EXPECT_EQ(played.TickSaid(news), host.TickSaid(news)) << news;
+    host.match.Leave();
+    EXPECT_TRUE(host.Said(played.news.back()));
+}
+
+// Both players gone, the room ends: its spectator is told and stays on the
+// last tick, with the replay of the whole match.
+TEST(OnlineMatch, ASpectatorIsToldWhenTheRoomEnds) {
+    TestServer server;
+    Room room(server.port());
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    Side watcher(server.port(), CodeOf(host), 3, {}, true);
+    ASSERT_TRUE(TurnUntil({&host, &guest, &watcher}, [&] { return watcher.match.ConfirmedTicks() >= 300; }));
+    host.match.Leave();
+    guest.match.Leave();
+    const int last = std::min(host.match.ConfirmedTicks(), guest.match.ConfirmedTicks());
+    ASSERT_TRUE(TurnUntil({&watcher}, [&] { return watcher.match.status().end == END_ROOM_ENDED; }));
+    EXPECT_TRUE(watcher.Said("Room " + std::string(host.match.status().code) + " has ended"));
+    EXPECT_FALSE(watcher.Said("Lost the server"));
+    EXPECT_GE(watcher.match.ConfirmedTicks(), last);
+    const int reached = watcher.match.ConfirmedTicks();
+    TurnFrames({&watcher}, 100);
+    EXPECT_EQ(watcher.match.ConfirmedTicks(), reached);
+    EXPECT_EQ(watcher.match.ConfirmedReplay().inputs[1].size(), static_cast<size_t>(reached));
 }
 
 }  // namespace

@@ -1,79 +1,21 @@
 #include "tests/online/server_process.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr auto kLimit = std::chrono::seconds(30);
+constexpr int kLimitSeconds = 30;
 
 }  // namespace
 
-ServerProcess::ServerProcess(int port, int rejoinSeconds) {
-    int out[2];
-    if (pipe(out) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return;
-    }
-    const std::string portText = std::to_string(port);
-    const std::string rejoinText = std::to_string(rejoinSeconds);
-    pid_ = fork();
-    if (pid_ == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execl(ROLVO_SERVER_PROGRAM, ROLVO_SERVER_PROGRAM, "--port", portText.c_str(), "--address", "127.0.0.1",
-              "--rejoin-seconds", rejoinText.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    reader_ = std::thread(&ServerProcess::Read, this, out[0]);
-    std::unique_lock lock(mutex_);
-    const bool listening = changed_.wait_for(lock, kLimit, [&] {
-        for (const std::string& line : lines_)
-            if (std::sscanf(line.c_str(), "rolvo-server: listening on port %d", &port_) == 1) return true;
-        return ended_;
-    });
-    if (!listening || port_ == 0) ADD_FAILURE() << "rolvo-server did not start listening";
+TestServer::TestServer(int port, int rejoinSeconds, const std::string& keyFile) {
+    // The tests turn their matches as fast as the machine goes, far faster than
+    // the game's own time: the limit of messages a second, tested on its own,
+    // would cut them off at a rate that depends on the machine.
+    std::vector<std::string> options = {"--rejoin-seconds", std::to_string(rejoinSeconds),
+                                        "--max-messages-per-second", "1000000"};
+    if (!keyFile.empty()) options.insert(options.end(), {"--key", keyFile});
+    if (!Start(ROLVO_SERVER_PROGRAM, port, options)) ADD_FAILURE() << "rolvo-server did not start listening";
 }
 
-ServerProcess::~ServerProcess() {
-    Kill();
-    if (reader_.joinable()) reader_.join();
-}
-
-bool ServerProcess::WaitForLine(const std::string& text) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kLimit, [&] {
-        for (const std::string& line : lines_)
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    });
-}
-
-void ServerProcess::Kill() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-}
-
-void ServerProcess::Read(int fd) {
-    FILE* in = fdopen(fd, "r");
-    char line[512];
-    while (in && std::fgets(line, sizeof line, in)) {
-        std::lock_guard lock(mutex_);
-        lines_.emplace_back(line);
-        changed_.notify_all();
-    }
-    if (in) std::fclose(in);
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-    changed_.notify_all();
-}
+bool TestServer::WaitForLine(const std::string& text) { return !WaitFor(text, kLimitSeconds).empty(); }

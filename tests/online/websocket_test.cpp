@@ -39,7 +39,7 @@ bool Is(const Message& message) {
 }
 
 TEST(WebSocket, SendsWhatWaitsAtOnceAndBeforeItCloses) {
-    ServerProcess server;
+    TestServer server;
     WebSocket* host = WebSocketConnect("127.0.0.1", server.port(), "/play", "rolvo");
     ASSERT_NE(host, nullptr);
     Send(host, HostMessage{});  // before the connection is open
@@ -72,7 +72,7 @@ TEST(WebSocket, SendsWhatWaitsAtOnceAndBeforeItCloses) {
 TEST(WebSocket, AConnectionNobodyTakesReadsClosed) {
     int port = 0;
     {
-        ServerProcess gone;
+        TestServer gone;
         port = gone.port();
     }
     WebSocket* socket = WebSocketConnect("127.0.0.1", port, "/play", "rolvo");

@@ -2,6 +2,8 @@
 """The server's systemd unit, installed with the build, passes
 `systemd-analyze verify` without a word: its keys are known, its command is
 the installed server, and its documentation is the installed manual page.
+Its sandbox keeps `systemd-analyze security` at an exposure of 2.0 or less
+(the figure is printed).
 
 Usage: service_unit_test.py BUILD_DIR PREFIX UNIT_DIR
 (UNIT_DIR under PREFIX, as ROLVO_INSTALL_SYSTEMDDIR says)
@@ -15,6 +17,7 @@ import sys
 import tempfile
 
 SKIP = 77
+MOST_EXPOSURE = 2.0
 
 
 def main(build_dir, prefix, unit_dir):
@@ -38,10 +41,20 @@ def main(build_dir, prefix, unit_dir):
         verify = subprocess.run(["systemd-analyze", "verify", checked], stdin=subprocess.DEVNULL,
                                 capture_output=True, text=True, timeout=120,
                                 env=dict(os.environ, MANPATH=os.path.join(root + prefix, "share", "man")))
+        security = subprocess.run(["systemd-analyze", "security", "--offline=yes", checked],
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
     print(unit)
     said = (verify.stdout + verify.stderr).strip()
     if verify.returncode != 0 or said:
         print("FAIL: systemd-analyze verify (status %d): %s" % (verify.returncode, said))
+        return 1
+    exposure = re.search(r"Overall exposure level for \S+: (\d+\.\d+)", security.stdout)
+    if not exposure:
+        print("FAIL: systemd-analyze security gave no exposure: %s" % (security.stdout + security.stderr)[-400:])
+        return 1
+    print("systemd-analyze security: exposure %s" % exposure.group(1))
+    if float(exposure.group(1)) > MOST_EXPOSURE:
+        print("FAIL: exposure above %.1f:\n%s" % (MOST_EXPOSURE, security.stdout))
         return 1
     print("service unit test passed")
     return 0

@@ -40,6 +40,11 @@ TEST(Wire, EveryMessageComesBackAsItWent) {
         SpectatorsMessage{65535},
         ErrorMessage{ERR_ROOM_FULL, kProtocolVersion},
         ErrorMessage{200, 9},
+        WatchMessage{kCode},
+        QuickMessage{kNoRoomCode},
+        QuickMessage{kCode},
+        MatchedMessage{kCode},
+        WelcomeMessage{kCode, kSpectatorSeat, 42, 0, {300, 299}, PEER_PRESENT, 1},
     };
     for (const Message& message : messages) {
         const std::vector<uint8_t> bytes = Encode(message);
@@ -60,6 +65,11 @@ TEST(Wire, BytesAreTheDocumentedOnes) {
               Bytes({5, 1, 4, 3, 2, 1, 5, 0, 0, 0, 2, 3 | 1 << 3, 0 | 2 << 3}));
     EXPECT_EQ(Encode(PeerMessage{PEER_AWAY, 60}), Bytes({11, 2, 60, 0}));
     EXPECT_EQ(Encode(ErrorMessage{ERR_BAD_VERSION, 1}), Bytes({13, 1, 1, 0}));
+    EXPECT_EQ(Encode(WatchMessage{kCode}), Bytes({14, 1, 0, 'K', '7', 'M', '2', 'Q', 'X'}));
+    EXPECT_EQ(Encode(QuickMessage{kNoRoomCode}), Bytes({15, 1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Encode(MatchedMessage{kCode}), Bytes({16, 'K', '7', 'M', '2', 'Q', 'X'}));
+    EXPECT_EQ(Encode(InputsMessage{0, 0, 0, std::vector<TickInput>(kMaxInputsPerMessage)}).size(),
+              kInputsHeaderBytes + kMaxInputsPerMessage);
 }
 
 TEST(Wire, WrongBytesAreNamed) {
@@ -84,7 +94,7 @@ TEST(Wire, WrongBytesAreNamed) {
     } cases[] = {
         {"nothing", {}, ERR_UNKNOWN_TYPE},
         {"type 0", Bytes({0}), ERR_UNKNOWN_TYPE},
-        {"a type after the last", Bytes({MSG_ERROR + 1, 0, 0}), ERR_UNKNOWN_TYPE},
+        {"a type after the last", Bytes({MSG_MATCHED + 1, 0, 0}), ERR_UNKNOWN_TYPE},
         {"too large", std::vector<uint8_t>(kMaxMessageBytes + 1, MSG_SNAPSHOT), ERR_TOO_LARGE},
         {"another version", withByte(host, 1, 2), ERR_BAD_VERSION},
         {"another version, other length", Bytes({MSG_JOIN, 0, 0}), ERR_BAD_VERSION},
@@ -95,6 +105,11 @@ TEST(Wire, WrongBytesAreNamed) {
         {"a lower-case code", withByte(host, 3, 'k'), ERR_MALFORMED},
         {"a code half empty", withByte(Encode(HostMessage{kNoRoomCode}), 3, 'K'), ERR_MALFORMED},
         {"no code to join", Encode(JoinMessage{kNoRoomCode}), ERR_MALFORMED},
+        {"no code to watch", Encode(WatchMessage{kNoRoomCode}), ERR_MALFORMED},
+        {"a watcher of another version", withByte(Encode(WatchMessage{kCode}), 1, 2), ERR_BAD_VERSION},
+        {"no code to be matched with", Encode(MatchedMessage{kNoRoomCode}), ERR_MALFORMED},
+        {"a fourth kind of seat", withByte(Encode(WelcomeMessage{kCode, 0, 1, 2, {3, 4}, 0, 0}), 7, 3),
+         ERR_MALFORMED},
         {"a third seat", withByte(Encode(RejoinMessage{kCode, 1, 2, 3}), 9, 2), ERR_MALFORMED},
         {"no inputs", Bytes({MSG_INPUTS, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), ERR_MALFORMED},
         {"fewer inputs than counted", cut(inputs), ERR_MALFORMED},

@@ -37,6 +37,7 @@ def cases(bystander):
         ("rejoining with a wrong token", "fresh", [wire.rejoin(code, 0, 12345, seed)], wire.ERR_UNKNOWN_ROOM),
         ("hosting under a taken code", "fresh", [wire.host(code)], wire.ERR_CODE_TAKEN),
         ("a second room", "host", [wire.host()], wire.ERR_UNEXPECTED),
+        ("watching another room from a seat", "host", [wire.watch(code)], wire.ERR_UNEXPECTED),
         ("a server's message", "host", [WELCOME_FROM_CLIENT], wire.ERR_UNEXPECTED),
         ("a command beyond NONE", "host", [inputs(0, 0, command=5)], wire.ERR_MALFORMED),
         ("a tick far in the future", "host", [inputs(0, 1000)], wire.ERR_OUT_OF_WINDOW),

@@ -112,10 +112,37 @@ def take_over_a_seat(server):
     return host, again
 
 
+def watch_a_match(server):
+    host, guest, welcome, _ = server_process.match(server)
+    sent = send_inputs(host, 0, 0, [5])
+    assert receive_inputs(guest, 0, 5) == sent
+    spectator = Client(server)
+    spectator.send(wire.watch(welcome["code"]))
+    spectator.expect(wire.WELCOME, seat=wire.SPECTATOR_SEAT, code=welcome["code"], seed=welcome["seed"], token=0,
+                     logged=(5, 0), peer=wire.PEER_PRESENT, spectators=1)
+    assert receive_inputs(spectator, 0, 5) == sent
+    for player in (host, guest):
+        player.expect(wire.SPECTATORS, count=1)
+    more = send_inputs(guest, 1, 0, [2])
+    assert receive_inputs(spectator, 1, 2) == more
+    # A spectator's inputs reach nobody: it is let go, and counted no more.
+    spectator.send(wire.inputs(1, 2, 2, [(0, 0)]))
+    spectator.expect_error(wire.ERR_WRONG_SEAT)
+    assert receive_inputs(host, 1, 2) == more
+    for player in (host, guest):
+        player.expect(wire.SPECTATORS, count=0)
+    host.send(wire.leave())
+    host.expect("close", status=1000)
+    guest.expect(wire.PEER, state=wire.PEER_GONE)
+    guest.send(wire.leave())
+    guest.expect("close", status=1000)
+
+
 def main(program):
     """Fails on the first thing amiss; stops the server with a match still on."""
     with server_process.Server(program, "--rejoin-seconds", "1") as server:
         play_away_and_back(server)
+        watch_a_match(server)
         players = take_over_a_seat(server)
     assert server.seen[-1] == "rolvo-server: stopped with 1 rooms open", server.seen[-1]
     assert all(player.receive()["type"] == "close" for player in players)

@@ -45,6 +45,20 @@ class Server:
             if found:
                 return found
 
+    def has_line(self, pattern):
+        """Whether a line of the log so far matches, given a moment for the next to come."""
+        try:
+            while True:
+                line = self.lines.get(timeout=0.05)
+                if line is None:
+                    break
+                self.seen.append(line)
+        except queue.Empty:
+            pass
+        return any(re.search(pattern, line) for line in self.seen)
+
+    sslopt = None
+
     def url(self, path="/"):
         return "ws://127.0.0.1:%d%s" % (self.port, path)
 
@@ -71,8 +85,20 @@ class Server:
 
 
 class Client:
-    def __init__(self, server):
-        self.socket = websocket.create_connection(server.url("/play"), subprotocols=["rolvo"], timeout=LIMIT)
+    """A connection to `server`, anything with url(PATH) and sslopt: a server, or a proxy in front of some."""
+
+    def __init__(self, server, path="/play", header=None):
+        self.socket = websocket.create_connection(server.url(path), subprotocols=["rolvo"], timeout=LIMIT,
+                                                  sslopt=server.sslopt, header=header or [])
+        # The library answers a close frame with its own; the server may have let the socket go by then.
+        answer_close = self.socket.send_close
+
+        def send_close(*args, **kwargs):
+            try:
+                answer_close(*args, **kwargs)
+            except OSError:
+                pass
+        self.socket.send_close = send_close
 
     def send(self, message):
         self.socket.send_binary(message)

@@ -5,11 +5,16 @@ byte in the C++ shows as a failure rather than agreeing with itself."""
 import struct
 
 VERSION = 1
-HOST, JOIN, REJOIN, LEAVE, INPUTS, HASH, SNAPSHOT, PING, PONG, WELCOME, PEER, SPECTATORS, ERROR = range(1, 14)
+(HOST, JOIN, REJOIN, LEAVE, INPUTS, HASH, SNAPSHOT, PING, PONG, WELCOME, PEER, SPECTATORS, ERROR, WATCH, QUICK,
+ MATCHED) = range(1, 17)
 PING_SERVER, PING_PEER = 0, 1
 PEER_ABSENT, PEER_PRESENT, PEER_AWAY, PEER_GONE = range(4)
 (ERR_BAD_VERSION, ERR_UNKNOWN_TYPE, ERR_MALFORMED, ERR_TOO_LARGE, ERR_UNEXPECTED, ERR_UNKNOWN_ROOM, ERR_ROOM_FULL,
- ERR_CODE_TAKEN, ERR_WRONG_SEAT, ERR_OUT_OF_WINDOW, ERR_REPLACED) = range(1, 12)
+ ERR_CODE_TAKEN, ERR_WRONG_SEAT, ERR_OUT_OF_WINDOW, ERR_REPLACED, ERR_TOO_MANY_MESSAGES, ERR_TOO_MANY_ROOMS,
+ ERR_TOO_MANY_SPECTATORS, ERR_TOO_MANY_GUESSES, ERR_IDLE, ERR_QUICK_UNAVAILABLE) = range(1, 18)
+SPECTATOR_SEAT = 2
+CODE_LETTERS = b"23456789ABCDEFGHJKLMNPQRSTUVWXYZ"
+
 PAUSE, NEW_GAME = 1, 2
 MAX_MESSAGE_BYTES = 8192
 MAX_TICKS_AHEAD = 128
@@ -21,6 +26,14 @@ def host(code=b"\0" * 6, version=VERSION):
 
 def join(code, version=VERSION):
     return struct.pack("<BH6s", JOIN, version, code)
+
+
+def watch(code):
+    return struct.pack("<BH6s", WATCH, VERSION, code)
+
+
+def quick(code=b"\0" * 6):
+    return struct.pack("<BH6s", QUICK, VERSION, code)
 
 
 def rejoin(code, seat, token, seed):
@@ -68,6 +81,11 @@ def decode(message):
     if kind == PEER:
         state, seconds = struct.unpack("<BH", message[1:])
         return dict(type=kind, state=state, seconds=seconds)
+    if kind == SPECTATORS:
+        return dict(type=kind, count=struct.unpack("<H", message[1:])[0])
+    if kind == MATCHED:
+        assert len(message) == 7, message
+        return dict(type=kind, code=message[1:])
     if kind == ERROR:
         reason, version = struct.unpack("<BH", message[1:])
         return dict(type=kind, reason=reason, version=version)

@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "audio/audio.h"
 #include "bot/computer_player.h"
+#include "protocol/replay_file.h"
 
 namespace {
 
@@ -49,12 +50,21 @@ TEST(ParseOptions, ReadsOnlinePlay) {
         bool host;
         const char* join;
         const char* server;
+        bool quick = false;
+        const char* watch = "";
+        const char* saveReplay = "";
+        const char* replay = "";
     } cases[] = {
         {"", false, "", ""},
         {"--host", true, "", ""},
         {"--join K7M2QX", false, "K7M2QX", ""},
         {"--join k7m2qx --cpu 2", false, "K7M2QX", ""},
         {"--server [::1]:9000 --host", true, "", "[::1]:9000"},
+        {"--quick --server h:1", false, "", "h:1", true},
+        {"--watch k7m2qx --server 10.0.0.2:8080 --save-replay a.rlvr", false, "", "10.0.0.2:8080", false, "K7M2QX",
+         "a.rlvr"},
+        {"--host --save-replay a.rlvr", true, "", "", false, "", "a.rlvr"},
+        {"--replay a.rlvr --no-hud", false, "", "", false, "", "", "a.rlvr"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -64,7 +74,12 @@ TEST(ParseOptions, ReadsOnlinePlay) {
         EXPECT_EQ(options.host, c.host);
         EXPECT_EQ(options.join, c.join);
         EXPECT_EQ(options.server, c.server);
-        EXPECT_EQ(options.online(), c.host || *c.join);
+        EXPECT_EQ(options.quick, c.quick);
+        EXPECT_EQ(options.watch, c.watch);
+        EXPECT_EQ(options.saveReplay, c.saveReplay);
+        EXPECT_EQ(options.replay, c.replay);
+        EXPECT_EQ(options.online(), c.host || *c.join || c.quick || *c.watch);
+        EXPECT_EQ(options.keysPlay(), !*c.watch && !*c.replay);
     }
 }
 
@@ -73,7 +88,11 @@ TEST(ParseOptions, RefusesTheRestAndSaysWhy) {
          {"--cpu", "--cpu 3", "--cpu 2,2", "--cpu 1,", "--cpu ,1", "--level 0", "--level 4", "--level",
           "--level 22", "--nohud", "2", "--seed", "--seed -1", "--seed 4294967296", "--seed 12x", "--seed --cpu",
           "--join", "--join K7M2Q", "--join K7M2QO", "--host --join K7M2QX", "--server 127.0.0.1:8080",
-          "--host --server", "--host --server 127.0.0.1", "--host --seed 5"}) {
+          "--host --server", "--host --server 127.0.0.1", "--host --seed 5", "--quick --host",
+          "--join K7M2QX --quick", "--quick --cpu 2", "--quick --seed 5", "--quick --watch K7M2QX", "--watch",
+          "--watch K7M2Q", "--watch K7M2QX --host", "--watch K7M2QX --join K7M2QX", "--watch K7M2QX --seed 5",
+          "--watch K7M2QX --cpu 2", "--replay", "--replay a --host", "--replay a --seed 5", "--replay a --cpu 1",
+          "--replay a --server 1.2.3.4:5", "--save-replay", "--save-replay a", "--replay a --save-replay b"}) {
         SCOPED_TRACE(commandLine);
         Options options;
         std::string error;
@@ -93,6 +112,49 @@ TEST(ReadCommandLine, HelpAndBadOptionsEndTheProgram) {
     EXPECT_FALSE(ReadCommandLine("--fast", &status));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown option --fast"), std::string::npos);
     EXPECT_EQ(status, 2);
+}
+
+TEST(ReadCommandLine, AReplayThatCannotBePlayedEndsTheProgramWithStatus1) {
+    Replay replay;
+    replay.seed = 7;
+    replay.inputs = {std::vector<TickInput>(100), std::vector<TickInput>(100, TickInput{UP, 0})};
+    const std::vector<uint8_t> good = WriteReplay(replay);
+    replay.version = kProtocolVersion + 1;
+    const std::vector<uint8_t> newer = WriteReplay(replay);
+    const std::vector<uint8_t> cut(good.begin(), good.end() - 1);
+    const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
+    const std::string path = testing::TempDir() + "rolvo_session_test.rlvr";
+    const struct {
+        const std::vector<uint8_t>* bytes;  // null: no file
+        const char* complaint;              // null: it plays
+    } cases[] = {
+        {&good, nullptr},
+        {nullptr, "cannot read"},
+        {&text, "is not a replay file"},
+        {&cut, "is a damaged replay file"},
+        {&newer, "is a match of protocol version 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.complaint ? c.complaint : "good");
+        std::remove(path.c_str());
+        if (c.bytes) {
+            FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_TRUE(file);
+            std::fwrite(c.bytes->data(), 1, c.bytes->size(), file);
+            std::fclose(file);
+        }
+        g_options = Options{};
+        int status = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ReadCommandLine(("--replay " + path).c_str(), &status), c.complaint == nullptr);
+        const std::string complaint = testing::internal::GetCapturedStderr();
+        if (c.complaint) {
+            EXPECT_EQ(status, 1);
+            EXPECT_NE(complaint.find(c.complaint), std::string::npos) << complaint;
+        }
+    }
+    std::remove(path.c_str());
+    g_options = Options{};
 }
 
 TEST(ReadCommandLine, TheServerOfOnlinePlayIsNamedElseROLVO_SERVERsElseThisMachines) {

@@ -58,16 +58,17 @@ def serve(folder):
 
 
 class Browser:
-    """One headless Chromium with one page, spoken to over the DevTools protocol."""
+    """One headless Chromium with one page, spoken to over the DevTools protocol; `flags` are added to
+    its command line."""
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, flags=()):
         binary = shutil.which("chromium")
         if not binary:
             fail("no chromium on the PATH")
         self.profile = tempfile.mkdtemp(prefix="rolvo-chromium-")
         self.process = subprocess.Popen(
-            [binary] + FLAGS + ["--window-size=%d,%d" % (width, height), "--remote-debugging-port=0",
-                                "--user-data-dir=" + self.profile, "about:blank"],
+            [binary] + FLAGS + list(flags) + ["--window-size=%d,%d" % (width, height), "--remote-debugging-port=0",
+                                              "--user-data-dir=" + self.profile, "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=_die_with_parent)
         port_file = os.path.join(self.profile, "DevToolsActivePort")
         deadline = time.monotonic() + PATIENCE

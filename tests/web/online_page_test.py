@@ -1,6 +1,8 @@
 """The page in headless Chromium plays online against the native program,
 each way round: the page hosts (?host) and the program joins with the code
-the page shows; then the program hosts and the page joins (?join=CODE). The
+the page shows; then the program hosts and the page joins (?join=CODE), and
+at the end plays the program's replay (?replay=URL) to the same log and
+state hash. The
 rolvo-server the test starts serves the page (--web) and the page plays
 through it, as scripts/web has it.
 
@@ -89,8 +91,8 @@ def page_hosts(stack, browser, address, rolvo, data_dir, rng):
     page.wait_line(r"^The other player left$")
 
 
-def page_joins(stack, browser, address, rolvo, data_dir, rng):
-    program = Player(stack, "the program", [rolvo, "--host", "--server", address], data_dir)
+def page_joins(stack, browser, address, rolvo, data_dir, rng, replay):
+    program = Player(stack, "the program", [rolvo, "--host", "--server", address, "--save-replay", replay], data_dir)
     code = program.wait_line(r"^Room (\w{6}): you are player 1$")[1].group(1)
     page = Page(browser, "http://%s/?join=%s" % (address, code))
     page.wait_line(r"^Room %s: you are player 2$" % code)
@@ -98,6 +100,21 @@ def page_joins(stack, browser, address, rolvo, data_dir, rng):
     play_one_game(program, page, rng)
     program.close()
     page.wait_line(r"^The other player left$")
+    page_plays_back(browser, address, program, replay)
+
+
+def page_plays_back(browser, address, program, replay):
+    """?replay=URL plays the program's replay to its last tick and the hash
+    the program said there, after the same game log."""
+    ending = program.lines()[program.closed_at:]
+    last = next(CONFIRMED.match(line) for line in ending if CONFIRMED.match(line))
+    page = Page(browser, "http://%s/?replay=%s" % (address, os.path.basename(replay)))
+    ticks = int(last.group(1)) + 1
+    end = page.wait_line(r"^Confirmed tick %s, state hash " % last.group(1), GAME_LIMIT + ticks * 16 / 1000)[0]
+    if page.lines()[end] != last.group(0):
+        fail("the page's replay ended on %r, the program on %r" % (page.lines()[end], last.group(0)))
+    check_same_log((program, page), (program.game_log(), page.game_log(end)))
+    print("the page played the program's replay of %d ticks to the same log and %s" % (ticks, last.group(0)))
 
 
 def main(folder, rolvo, data_dir, server_program):
@@ -107,9 +124,13 @@ def main(folder, rolvo, data_dir, server_program):
     started = time.monotonic()
     rng = random.Random(1)
     with Server(server_program, "--web", folder) as server, Browser() as browser:
+        # The server serves the replay beside the page's files, for as long as the test.
+        replay = os.path.join(folder, "online_page_test_%d.rlvr" % os.getpid())
         for way in (page_hosts, page_joins):
             with contextlib.ExitStack() as stack:
-                way(stack, browser, "127.0.0.1:%d" % server.port, rolvo, data_dir, rng)
+                stack.callback(lambda: os.path.exists(replay) and os.remove(replay))
+                arguments = (replay,) if way is page_joins else ()
+                way(stack, browser, "127.0.0.1:%d" % server.port, rolvo, data_dir, rng, *arguments)
             print("%s: %.1f s" % (way.__name__.replace("_", " "), time.monotonic() - started))
         browser.pump(0.5)
         if browser.console_errors():

@@ -1,0 +1,47 @@
+#include "online/confirmed_lines.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+
+void ConfirmedLines::GameLine(const char* text) {
+    // The one line the rules print when the board is full.
+    if (std::strcmp(text, "Game over!!\n") == 0) gameOverLine_ = true;
+    if (gameLog_)
+        gameLog_->Line(text);
+    else
+        std::fputs(text, stdout);
+}
+
+void ConfirmedLines::Confirmed(int tick, int flags, const RollbackSession& session) {
+    char line[64];
+    // As the game takes them: a new game first, unpaused, then the pause.
+    if (flags & NEW_GAME) {
+        std::snprintf(line, sizeof line, "New game at tick %d", tick);
+        Tell(line);
+        paused_ = false;
+    }
+    if (flags & PAUSE_TOGGLE) {
+        paused_ = !paused_;
+        std::snprintf(line, sizeof line, paused_ ? "Game paused at tick %d" : "Game resumed at tick %d", tick);
+        Tell(line);
+    }
+    if (gameOverLine_) {
+        gameOverLine_ = false;
+        SayHash(tick, session.ConfirmedHash(tick));
+    }
+}
+
+void ConfirmedLines::SayHash(int tick, uint64_t hash) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Confirmed tick %d, state hash 0x%016" PRIx64, tick, hash);
+    Tell(line);
+}
+
+void ConfirmedLines::Tell(const char* line) {
+    if (say_)
+        say_(line);
+    else
+        std::printf("%s\n", line);
+}
