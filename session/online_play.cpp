@@ -50,7 +50,8 @@ void TakeOnlineTurn() {
     const DWORD now = timeGetTime();
     if (!g_play) g_play.emplace(SettingsFromOptions(), now);
     OnlinePlay& play = *g_play;
-    const int command = play.match.started() ? LocalCommand(play) : NONE;
+    // A spectator has no seat to steer.
+    const int command = play.match.started() && !play.match.watching() ? LocalCommand(play) : NONE;
     play.match.Turn(now - play.lastTurn, command);
     play.lastTurn = now;
     if (play.match.status().end == END_ROOM_ENDED) SaveReplay(play.match);
