@@ -505,6 +505,9 @@ void Lobby::Close(Room* room, int64_t now) {
     std::string code(CodeText(room->code));
     if (ended_.emplace(code, room->seed).second) endedUntil_.emplace_back(now + kEndedRoomMemoryMs, code, room->seed);
     Withdraw(room);
+    // A rebuilt room may end while it still waits for a player who never came.
+    for (int seat = 0; seat < kSeats; ++seat)
+        StopWaiting(room, seat);
     for (ConnectionId spectator : room->spectators)
         End(spectator, ERR_NONE);
     const std::string opener = room->opener;

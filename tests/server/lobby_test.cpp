@@ -354,6 +354,17 @@ TEST_F(LobbyTest, AnEndedRoomStaysEndedAndARebuiltRoomWaitsOnlySoLong) {
     now += 1;
     lobby->Expire(now);
     EXPECT_EQ(Next<PeerMessage>(host).state, PEER_GONE);
+
+    // Given up before the other player came, a rebuilt room takes its wait for them along.
+    lobby = NewLobby();
+    const ConnectionId alone = Connect();
+    Send(alone, RejoinMessage{code, 0, Token(code, 0, seed), seed});
+    Next<WelcomeMessage>(alone);
+    Send(alone, LeaveMessage{});
+    EXPECT_EQ(lobby->RoomCount(), 0u);
+    now += 1000;
+    lobby->Expire(now);
+    EXPECT_GT(lobby->NextDeadline(), now + 1000) << "nothing left to expire but the memory of the ended room";
 }
 
 TEST_F(LobbyTest, QuickMatchesWaitOrJoinAsTheMatchmakerAnswers) {
