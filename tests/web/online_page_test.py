@@ -23,6 +23,7 @@ Exits with 77 (skipped) only where Chromium is not installed.
 """
 
 import contextlib
+import json
 import os
 import random
 import sys
@@ -54,11 +55,14 @@ class PageKeys:
 class Page(Side):
     """The page as a side of the match: its console panel, and keys sent over the DevTools protocol."""
 
-    def __init__(self, browser, address):
+    def __init__(self, browser, address, button=None):
+        """Opens the address, and then clicks the button of that id if one is named."""
         self.name = "the page"
         self.browser = browser
         self.keyboard = PageKeys(browser)
         browser.navigate(address)
+        if button:
+            browser.load(lambda: browser.evaluate("document.getElementById(%s).click()" % json.dumps(button)))
         browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
             "document.getElementById('canvas').style.visibility === 'visible'"), PATIENCE)
         if browser.evaluate("document.activeElement && document.activeElement.id") != "canvas":
