@@ -137,8 +137,12 @@ class Browser:
 
     def navigate(self, url):
         """Opens the address and waits until the page has loaded."""
+        self.load(lambda: self.call("Page.navigate", url=url))
+
+    def load(self, action):
+        """Does what loads a page (a navigation, a click) and waits until the page has loaded."""
         loads = len([e for e in self.events if e.get("method") == "Page.loadEventFired"])
-        self.call("Page.navigate", url=url)
+        action()
         self.wait_for("the page to load", lambda: len(
             [e for e in self.events if e.get("method") == "Page.loadEventFired"]) > loads, PATIENCE)
 

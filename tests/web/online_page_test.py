@@ -12,11 +12,18 @@ nobody moves until the board is full. Both consoles must show the same
 game log up to the game's end, and there the same confirmed tick and state
 hash. No error in the browser's console.
 
+Last, two programs play and the page comes as a spectator (?watch=CODE) a
+few seconds into their game: it catches up, sees the new game, the pause and
+the resumption at the same ticks as they, and ends the game on the same log
+and state hash; once both programs are gone, the page hears that the room
+ended.
+
 Usage: online_page_test.py WEB_DATA_DIR ROLVO DATA_DIR SERVER
 Exits with 77 (skipped) only where Chromium is not installed.
 """
 
 import contextlib
+import json
 import os
 import random
 import sys
@@ -24,7 +31,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "netplay"))
 from online_players import CONFIRMED, PATIENCE, Player, Server, Side, both_at_same_tick, check_same_log, fail, \
-    play, run_test  # noqa: E402
+    play, run_test, start_match  # noqa: E402
+from watch_test import CAUGHT_UP  # noqa: E402
 from devtools import Browser, installed  # noqa: E402
 
 SKIPPED = 77
@@ -47,11 +55,14 @@ class PageKeys:
 class Page(Side):
     """The page as a side of the match: its console panel, and keys sent over the DevTools protocol."""
 
-    def __init__(self, browser, address):
+    def __init__(self, browser, address, button=None):
+        """Opens the address, and then clicks the button of that id if one is named."""
         self.name = "the page"
         self.browser = browser
         self.keyboard = PageKeys(browser)
         browser.navigate(address)
+        if button:
+            browser.load(lambda: browser.evaluate("document.getElementById(%s).click()" % json.dumps(button)))
         browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
             "document.getElementById('canvas').style.visibility === 'visible'"), PATIENCE)
         if browser.evaluate("document.activeElement && document.activeElement.id") != "canvas":
@@ -64,20 +75,24 @@ class Page(Side):
         return self.browser.wait_for(what, lambda: condition(self.lines()), seconds)
 
 
-def play_one_game(host, guest, rng):
+def play_one_game(host, guest, rng, spectators=()):
     """The new game, keys, the pause, and the game to its end; the game log
-    of both must be the same up to the confirmed tick and hash of its end."""
-    sides = (host, guest)
-    page, program = sides if isinstance(host, Page) else sides[::-1]
-    renewed = both_at_same_tick(sides, "New game", page, "F2")
-    play(sides, KEYS_SECONDS, rng)
-    paused = both_at_same_tick(sides, "Game paused", page, "p")
-    resumed = both_at_same_tick(sides, "Game resumed", program, "p")
-    print("a new game at tick %d, paused at %d, resumed at %d on both sides" % (renewed, paused, resumed))
+    of every side, spectators too, must be the same up to the confirmed tick
+    and hash of its end. The page, where it plays, starts the new game and
+    pauses; else the host does."""
+    players = (host, guest)
+    sides = players + tuple(spectators)
+    first, second = sorted(players, key=lambda side: not isinstance(side, Page))
+    renewed = both_at_same_tick(sides, "New game", first, "F2")
+    play(players, KEYS_SECONDS, rng)
+    paused = both_at_same_tick(sides, "Game paused", first, "p")
+    resumed = both_at_same_tick(sides, "Game resumed", second, "p")
+    print("a new game at tick %d, paused at %d, resumed at %d on every side" % (renewed, paused, resumed))
     ends = [side.wait_line(CONFIRMED.pattern, GAME_LIMIT)[0] for side in sides]
     logs = [side.game_log(end + 1) for side, end in zip(sides, ends)]
-    check_same_log(sides, logs)
-    print("the same game log of %d lines on both sides, to the end of the game: %s" % (len(logs[0]), logs[0][-1]))
+    for side, log in zip(sides[1:], logs[1:]):
+        check_same_log((host, side), (logs[0], log))
+    print("the same game log of %d lines on every side, to the end of the game: %s" % (len(logs[0]), logs[0][-1]))
 
 
 def page_hosts(stack, browser, address, rolvo, data_dir, rng):
@@ -117,6 +132,22 @@ def page_plays_back(browser, address, program, replay):
     print("the page played the program's replay of %d ticks to the same log and %s" % (ticks, last.group(0)))
 
 
+def page_watches(stack, browser, address, rolvo, data_dir, rng):
+    """The page comes to the programs' match a few seconds in, as a spectator."""
+    host, guest = start_match(stack, data_dir, [rolvo], address, [rolvo], address)
+    code = host.wait_line(r"^Room (\w{6}): you are player 1$")[1].group(1)
+    play((host, guest), KEYS_SECONDS, rng)
+    page = Page(browser, "http://%s/?watch=%s" % (address, code))
+    welcome = page.wait_line(r"^Room %s: watching$" % code)[0]
+    print("the page caught up at tick %s" % page.wait_line(CAUGHT_UP, start=welcome)[1].group(1))
+    for player in (host, guest):
+        player.wait_line(r"^Spectators: 1$")
+    play_one_game(host, guest, rng, spectators=(page,))
+    host.close()
+    guest.close()
+    page.wait_line(r"^Room %s has ended$" % code)
+
+
 def main(folder, rolvo, data_dir, server_program):
     if not installed():
         print("SKIPPED: Chromium is not installed")
@@ -126,7 +157,7 @@ def main(folder, rolvo, data_dir, server_program):
     with Server(server_program, "--web", folder) as server, Browser() as browser:
         # The server serves the replay beside the page's files, for as long as the test.
         replay = os.path.join(folder, "online_page_test_%d.rlvr" % os.getpid())
-        for way in (page_hosts, page_joins):
+        for way in (page_hosts, page_joins, page_watches):
             with contextlib.ExitStack() as stack:
                 stack.callback(lambda: os.path.exists(replay) and os.remove(replay))
                 arguments = (replay,) if way is page_joins else ()

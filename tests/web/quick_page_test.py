@@ -1,11 +1,11 @@
-"""The page asks for a quick match (?quick) in headless Chromium, and so does
-the native program (--quick): they are paired and play a game to its end.
-Both go through two rolvo-servers behind HAProxy (deploy/haproxy.cfg as it
-is, tests/server/cluster.py) with a Redis of the test's own: HAProxy serves
-the page over https from the servers (--web), the page plays over wss, and
-the program over ws. Both consoles must show the same game log to the
-game's end, and there the same confirmed tick and state hash. No error in
-the browser's console.
+"""The page asks for a quick match in headless Chromium, by its Quick match
+button (which opens ?quick), and so does the native program (--quick): they
+are paired and play a game to its end. Both go through two rolvo-servers
+behind HAProxy (deploy/haproxy.cfg as it is, tests/server/cluster.py) with a
+Redis of the test's own: HAProxy serves the page over https from the servers
+(--web), the page plays over wss, and the program over ws. Both consoles
+must show the same game log to the game's end, and there the same confirmed
+tick and state hash. No error in the browser's console.
 
 Usage: quick_page_test.py WEB_DATA_DIR ROLVO DATA_DIR SERVER
 Exits with 77 (skipped) only where Chromium, HAProxy, Redis or openssl is missing.
@@ -34,7 +34,9 @@ def main(folder, rolvo, data_dir, server_program):
     started = time.monotonic()
     with cluster.Cluster(server_program, True, "--web", folder) as servers, \
             Browser(flags=["--ignore-certificate-errors"]) as browser, contextlib.ExitStack() as stack:
-        page = Page(browser, "https://127.0.0.1:%d/?quick" % servers.proxy.wss.port)
+        page = Page(browser, "https://127.0.0.1:%d/" % servers.proxy.wss.port, button="quick")
+        if browser.evaluate("location.search") != "?quick":
+            fail("the Quick match button led to %r" % browser.evaluate("location.href"))
         code = page.wait_line(r"^Room (\w{6}): you are player 1$")[1].group(1)
         program = Player(stack, "the program", [rolvo, "--quick", "--server", "127.0.0.1:%d" % servers.proxy.ws.port],
                          data_dir)
