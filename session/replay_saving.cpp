@@ -37,10 +37,21 @@ bool Write(const OnlineMatch& match) {
     const std::filesystem::path folder = std::filesystem::path(g_file.path).parent_path();
     std::error_code ignored;
     if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-    FILE* file = std::fopen(g_file.path.c_str(), "wb");
+    // Written beside it and then put in its place: a program that dies while
+    // writing leaves the last whole replay, never half of one.
+    const std::string part = g_file.path + ".part";
+    FILE* file = std::fopen(part.c_str(), "wb");
     bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int error = errno;
-    if (file && std::fclose(file) != 0) written = false;
+    int error = errno;
+    if (file && std::fclose(file) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (written && std::rename(part.c_str(), g_file.path.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (file && !written) std::remove(part.c_str());
     if (!written && !g_file.failed)
         std::fprintf(stderr, "rolvo: cannot write the replay to %s: %s\n", g_file.path.c_str(), std::strerror(error));
     g_file.failed = !written;
