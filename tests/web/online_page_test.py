@@ -125,9 +125,16 @@ def page_plays_back(browser, address, program, replay):
     last = next(CONFIRMED.match(line) for line in ending if CONFIRMED.match(line))
     page = Page(browser, "http://%s/?replay=%s" % (address, os.path.basename(replay)))
     ticks = int(last.group(1)) + 1
-    end = page.wait_line(r"^Confirmed tick %s, state hash " % last.group(1), GAME_LIMIT + ticks * 16 / 1000)[0]
-    if page.lines()[end] != last.group(0):
-        fail("the page's replay ended on %r, the program on %r" % (page.lines()[end], last.group(0)))
+    # A game that ends on the replay's last tick says that tick's hash twice:
+    # at the game's end and at the replay's, as the program did at its close.
+    prefix = "Confirmed tick %s, state hash " % last.group(1)
+    said = sum(line.startswith(prefix) for line in program.lines())
+    page.wait_lines("the page to say %r %d time(s)" % (prefix, said),
+                    lambda lines: sum(line.startswith(prefix) for line in lines) >= said, GAME_LIMIT + ticks * 16 / 1000)
+    lines = page.lines()
+    end = max(number for number, line in enumerate(lines) if line.startswith(prefix))
+    if lines[end] != last.group(0):
+        fail("the page's replay ended on %r, the program on %r" % (lines[end], last.group(0)))
     check_same_log((program, page), (program.game_log(), page.game_log(end)))
     print("the page played the program's replay of %d ticks to the same log and %s" % (ticks, last.group(0)))
 
