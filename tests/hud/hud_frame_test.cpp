@@ -42,8 +42,11 @@ protected:
         ASSERT_NE(hud, nullptr);
     }
 
-    HudFrameTest() {
-        game = new Game(0, 7, 2, 11);
+    HudFrameTest() { Deal(11); }
+
+    void Deal(unsigned seed) {
+        delete game;
+        game = new Game(0, 7, 2, seed);
         g_pGame = game;
         g_vCameraPos = D3DXVECTOR3(5.0f, 5.0f, -5.0f);
         g_fFov = 0.7853982f;
@@ -76,7 +79,7 @@ protected:
     }
 
     static inline void (*hud)();
-    Game* game;
+    Game* game = nullptr;
 };
 
 TEST_F(HudFrameTest, PlayersReadTheScoresAndTheBannersAndNothingElseChanges) {
@@ -86,16 +89,21 @@ TEST_F(HudFrameTest, PlayersReadTheScoresAndTheBannersAndNothingElseChanges) {
         int chains[2];  // the highest chain value sinking for each player, 0 for none
         bool over, paused;
         const char* read[3];  // top left, top right, the middle
+        unsigned board = 11;  // the seed that deals the board behind the text
     } cases[] = {
         {"the start", {0, 0}, {0, 0}, false, false, {"0", "0", ""}},
         {"chains of both", {34, 121}, {1, 3}, false, false, {"34 x2", "x4 121", ""}},
         {"player 1 won", {34, 21}, {0, 0}, true, false, {"34", "21", "Player 1 wins 34 : 21\nF2: new game"}},
+        // Warm, pale dice behind the "l": its soft edge reads as ink there.
+        {"player 1 won over pale dice", {34, 21}, {0, 0}, true, false,
+         {"34", "21", "Player 1 wins 34 : 21\nF2: new game"}, 151},
         {"player 2 won", {19, 20}, {0, 0}, true, false, {"19", "20", "Player 2 wins 19 : 20\nF2: new game"}},
         {"a draw", {56, 56}, {0, 0}, true, false, {"56", "56", "Draw 56 : 56\nF2: new game"}},
         {"paused", {7, 8}, {0, 0}, false, true, {"7", "8", "Paused\nP: resume"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        Deal(c.board);
         game->players[0].score = c.scores[0];
         game->players[1].score = c.scores[1];
         game->gameOver = c.over;

@@ -9,19 +9,23 @@
 
 namespace {
 
-// A pixel counts as ink this close to the ink's colour, in every channel: a
-// letter's edge, blended with what lies behind it, does not.
+// A pixel counts as ink this close to the ink's colour, in every channel.
 constexpr int kInkTolerance = 40;
-// The glyph's texels that come out that close over a dark rim.
-constexpr int kInkCoverage = 200;
+// The glyph's texels that come out that close over any background, black
+// included. A texel of less coverage is blended with what lies behind it, and
+// whether it reads as ink depends on that: it counts neither way.
+constexpr int kInkCoverage = 216;
 constexpr int kSmallestPiece = 4;  // pixels; less is noise
 constexpr double kLeastLikeness = 0.6;
 
 struct Shape {
     int left = 0, top = 0, width = 0, height = 0;
-    std::vector<bool> ink;  // width x height, rows top first
+    std::vector<bool> ink;   // width x height, rows top first
+    std::vector<bool> edge;  // a glyph's partly covered texels; empty for a piece of the picture
 
-    bool At(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && ink[y * width + x]; }
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    bool At(int x, int y) const { return Inside(x, y) && ink[y * width + x]; }
+    bool EdgeAt(int x, int y) const { return Inside(x, y) && !edge.empty() && edge[y * width + x]; }
 };
 
 struct Letter {
@@ -30,12 +34,12 @@ struct Letter {
     int spaceWidth;
 };
 
-// Cut to the box of its ink.
+// Cut to the box of its ink and its edge.
 Shape Trimmed(const Shape& s) {
     int left = s.width, top = s.height, right = -1, bottom = -1;
     for (int y = 0; y < s.height; ++y) {
         for (int x = 0; x < s.width; ++x) {
-            if (!s.At(x, y)) continue;
+            if (!s.At(x, y) && !s.EdgeAt(x, y)) continue;
             left = std::min(left, x);
             top = std::min(top, y);
             right = std::max(right, x);
@@ -44,10 +48,13 @@ Shape Trimmed(const Shape& s) {
     }
     Shape cut;
     if (right < 0) return cut;
-    cut = {s.left + left, s.top + top, right - left + 1, bottom - top + 1, {}};
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
+    cut = {s.left + left, s.top + top, right - left + 1, bottom - top + 1, {}, {}};
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
             cut.ink.push_back(s.At(x, y));
+            if (!s.edge.empty()) cut.edge.push_back(s.EdgeAt(x, y));
+        }
+    }
     return cut;
 }
 
@@ -63,12 +70,16 @@ BOOL CollectGlyphs(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR letters) {
     for (int i = 0; i < h.charCount; ++i) {
         RasterGlyph g;
         std::memcpy(&g, data + sizeof h + i * sizeof g, sizeof g);
-        Shape shape{0, 0, g.width, g.height, {}};
-        for (int y = 0; y < g.height; ++y)
-            for (int x = 0; x < g.width; ++x)
-                shape.ink.push_back(atlas[(g.y + y) * h.atlasWidth + g.x + x] >= kInkCoverage);
+        Shape shape{0, 0, g.width, g.height, {}, {}};
+        for (int y = 0; y < g.height; ++y) {
+            for (int x = 0; x < g.width; ++x) {
+                const unsigned char coverage = atlas[(g.y + y) * h.atlasWidth + g.x + x];
+                shape.ink.push_back(coverage >= kInkCoverage);
+                shape.edge.push_back(coverage > 0 && coverage < kInkCoverage);
+            }
+        }
         shape = Trimmed(shape);
-        if (!shape.ink.empty())
+        if (std::find(shape.ink.begin(), shape.ink.end(), true) != shape.ink.end())
             reinterpret_cast<std::vector<Letter>*>(letters)->push_back(
                 {static_cast<char>(h.firstChar + i), shape, spaceGlyph.advance});
     }
@@ -84,7 +95,8 @@ const std::vector<Letter>& Glyphs() {
     return letters;
 }
 
-// Shared ink over all ink, at the best of the nine placements a pixel apart.
+// Shared ink over all ink, at the best of the nine placements a pixel apart;
+// the glyph b's edge counts neither way.
 double Likeness(const Shape& a, const Shape& b) {
     if (std::abs(a.width - b.width) > 2 || std::abs(a.height - b.height) > 2) return 0.0;
     double best = 0.0;
@@ -93,6 +105,7 @@ double Likeness(const Shape& a, const Shape& b) {
             int both = 0, either = 0;
             for (int y = std::min(0, dy); y < std::max(a.height, b.height + dy); ++y) {
                 for (int x = std::min(0, dx); x < std::max(a.width, b.width + dx); ++x) {
+                    if (b.EdgeAt(x - dx, y - dy)) continue;
                     const bool inA = a.At(x, y), inB = b.At(x - dx, y - dy);
                     both += inA && inB;
                     either += inA || inB;
@@ -140,7 +153,7 @@ std::vector<Shape> Pieces(const Shape& region) {
         }
         if (static_cast<int>(cells.size()) < kSmallestPiece) continue;
         Shape piece{region.left, region.top, region.width, region.height,
-                    std::vector<bool>(region.ink.size(), false)};
+                    std::vector<bool>(region.ink.size(), false), {}};
         for (int cell : cells)
             piece.ink[cell] = true;
         pieces.push_back(Trimmed(piece));
@@ -159,6 +172,7 @@ Shape Join(const Shape& a, const Shape& b) {
                  top,
                  std::max(a.left + a.width, b.left + b.width) - left,
                  std::max(a.top + a.height, b.top + b.height) - top,
+                 {},
                  {}};
     joined.ink.assign(static_cast<size_t>(joined.width) * joined.height, false);
     for (const Shape* s : {&a, &b})
@@ -207,7 +221,7 @@ std::string ReadScreenText(const std::vector<D3DCOLOR>& pixels, int width, int h
     const int right = std::min(width, static_cast<int>(region.right));
     const int bottom = std::min(height, static_cast<int>(region.bottom));
     if (right <= left || bottom <= top) return "";
-    Shape area{left, top, right - left, bottom - top, {}};
+    Shape area{left, top, right - left, bottom - top, {}, {}};
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {
             const D3DCOLOR p = pixels[static_cast<size_t>(y) * width + x];
