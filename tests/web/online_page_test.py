@@ -18,7 +18,10 @@ the resumption at the same ticks as they, and ends the game on the same log
 and state hash; once both programs are gone, the page hears that the room
 ended.
 
-Usage: online_page_test.py WEB_DATA_DIR ROLVO DATA_DIR SERVER
+Each of the three is a test of its own, so that they can run side by side.
+
+Usage: online_page_test.py WEB_DATA_DIR ROLVO DATA_DIR SERVER WAY
+WAY: page_hosts, page_joins or page_watches.
 Exits with 77 (skipped) only where Chromium is not installed.
 """
 
@@ -155,25 +158,27 @@ def page_watches(stack, browser, address, rolvo, data_dir, rng):
     page.wait_line(r"^Room %s has ended$" % code)
 
 
-def main(folder, rolvo, data_dir, server_program):
+WAYS = {way.__name__: way for way in (page_hosts, page_joins, page_watches)}
+
+
+def main(folder, rolvo, data_dir, server_program, way_name):
     if not installed():
         print("SKIPPED: Chromium is not installed")
         sys.exit(SKIPPED)
+    way = WAYS[way_name]
     started = time.monotonic()
     rng = random.Random(1)
     with Server(server_program, "--web", folder) as server, Browser() as browser:
         # The server serves the replay beside the page's files, for as long as the test.
         replay = os.path.join(folder, "online_page_test_%d.rlvr" % os.getpid())
-        for way in (page_hosts, page_joins, page_watches):
-            with contextlib.ExitStack() as stack:
-                stack.callback(lambda: os.path.exists(replay) and os.remove(replay))
-                arguments = (replay,) if way is page_joins else ()
-                way(stack, browser, "127.0.0.1:%d" % server.port, rolvo, data_dir, rng, *arguments)
-            print("%s: %.1f s" % (way.__name__.replace("_", " "), time.monotonic() - started))
+        with contextlib.ExitStack() as stack:
+            stack.callback(lambda: os.path.exists(replay) and os.remove(replay))
+            arguments = (replay,) if way is page_joins else ()
+            way(stack, browser, "127.0.0.1:%d" % server.port, rolvo, data_dir, rng, *arguments)
         browser.pump(0.5)
         if browser.console_errors():
             fail("the browser's console has errors: %r" % browser.console_errors())
-    print("%.1f s in all" % (time.monotonic() - started))
+    print("%s: %.1f s" % (way_name.replace("_", " "), time.monotonic() - started))
 
 
 if __name__ == "__main__":
