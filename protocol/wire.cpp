@@ -199,6 +199,8 @@ const char* ErrorText(int reason) {
         "too many unknown room codes tried; wait a minute",
         "no room joined in time",
         "quick match unavailable",
+        "room code not the one the connection was opened for",
+        "too many rooms watched from one address; wait a moment",
     };
     return reason >= 0 && reason < ERR_REASON_COUNT ? texts[reason] : "unknown error";
 }

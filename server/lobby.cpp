@@ -53,6 +53,7 @@ struct Lobby::Room {
 
 struct Lobby::Client {
     std::string address;
+    RoomCode pathCode = kNoRoomCode;  // the room its path names, if any
     Room* room = nullptr;  // nullptr until it joins one
     int seat = 0;          // or kSpectatorSeat
     int64_t credit = 0;    // what it may still send at once
@@ -69,9 +70,10 @@ Lobby::Lobby(Outbox& outbox, LobbySettings settings) : outbox_(outbox), settings
 
 Lobby::~Lobby() = default;
 
-void Lobby::Connected(ConnectionId connection, std::string_view address, int64_t now) {
+void Lobby::Connected(ConnectionId connection, std::string_view address, const RoomCode& pathCode, int64_t now) {
     const int64_t burst = settings_.limits.messagesPerSecond * kBurstSeconds * kMessageCost;
-    clients_[connection] = Client{.address = std::string(address), .credit = burst, .creditAt = now};
+    clients_[connection] =
+        Client{.address = std::string(address), .pathCode = pathCode, .credit = burst, .creditAt = now};
     joinDeadlines_.emplace_back(now + settings_.limits.joinMs, connection);
 }
 
@@ -93,6 +95,17 @@ void Lobby::Receive(ConnectionId from, std::span<const uint8_t> bytes, int64_t n
 void Lobby::Dispatch(ConnectionId from, Client& client, const Message& message, std::span<const uint8_t> bytes,
                      int64_t now) {
     if (!client.room) {
+        // The proxy chose this server by the path's room: any other room may live elsewhere.
+        const RoomCode named = std::visit(Overloaded{
+                                              [](const HostMessage& m) { return m.code; },
+                                              [](const QuickMessage& m) { return m.code; },
+                                              [](const JoinMessage& m) { return m.code; },
+                                              [](const RejoinMessage& m) { return m.code; },
+                                              [](const WatchMessage& m) { return m.code; },
+                                              [&](const auto&) { return client.pathCode; },
+                                          },
+                                          message);
+        if (client.pathCode != kNoRoomCode && named != client.pathCode) return Refuse(from, ERR_WRONG_ROOM, now);
         std::visit(Overloaded{
                        [&](const HostMessage& m) { Host(from, m.code, false, now); },
                        [&](const QuickMessage& m) { Host(from, m.code, true, now); },
@@ -325,6 +338,8 @@ void Lobby::Disconnected(ConnectionId connection, int64_t now) {
     Unplace(connection, found->second, now, "connection lost");
     clients_.erase(connection);
 }
+
+bool Lobby::Feed(ConnectionId, size_t) { return false; }
 
 void Lobby::Paired(ConnectionId connection, PairAnswer answer, const RoomCode& partner, int64_t now) {
     const auto found = clients_.find(connection);

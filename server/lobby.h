@@ -27,6 +27,10 @@ public:
     virtual void Send(ConnectionId to, std::span<const uint8_t> message) = 0;
     // Ends the connection once what was sent to it is out; ERR_NONE for a normal end.
     virtual void Close(ConnectionId connection, ErrorReason reason) = 0;
+    // The lobby holds more for the connection than it sent (a catch-up log,
+    // which goes out as the client reads): call Lobby::Feed whenever the
+    // connection can take more, until Feed says nothing is held.
+    virtual void Pending(ConnectionId connection) = 0;
 };
 
 // Pairs quick matches through a waiting list that every server shares. Its
@@ -76,12 +80,17 @@ public:
     // Quick matches go through it; without one QUICK is unavailable.
     void SetMatchmaker(Matchmaker* matchmaker) { matchmaker_ = matchmaker; }
 
-    // Times are milliseconds of a clock that never goes back.
-    void Connected(ConnectionId connection, std::string_view address, int64_t now);
+    // Times are milliseconds of a clock that never goes back. `pathCode` is
+    // the room the connection's path names (/play/CODE), or kNoRoomCode: the
+    // proxy in front routes by it, so a message naming another room is refused.
+    void Connected(ConnectionId connection, std::string_view address, const RoomCode& pathCode, int64_t now);
     void Receive(ConnectionId from, std::span<const uint8_t> message, int64_t now);
     // What came in is no message (too large, text): the sender is told why and let go.
     void Refuse(ConnectionId from, ErrorReason reason, int64_t now);
     void Disconnected(ConnectionId connection, int64_t now);
+    // Sends up to about `bytes` more of what the lobby holds for the
+    // connection; whether anything is still held.
+    bool Feed(ConnectionId connection, size_t bytes);
     // The matchmaker's answer to a QUICK; `partner` is the room to join when matched.
     void Paired(ConnectionId connection, PairAnswer answer, const RoomCode& partner, int64_t now);
     // Seats whose player did not come back in time are given up, connections

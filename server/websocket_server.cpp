@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "protocol/room_code.h"
 #include "server/lobby.h"
 #include "server/quick_match.h"
 #include "server/redis_client.h"
@@ -153,6 +154,8 @@ public:
         lws_callback_on_writable(connection.wsi);
     }
 
+    void Pending(ConnectionId) override {}
+
     void Close(ConnectionId connection, ErrorReason reason) override {
         const auto found = connections_.find(connection);
         if (found == connections_.end() || found->second.closing) return;
@@ -169,7 +172,7 @@ public:
                 // Each message is a tick's input: it goes out at once, never held to fill a segment.
                 const int on = 1;
                 setsockopt(lws_get_socket_fd(wsi), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                lobby_.Connected(*id, ClientAddress(wsi), NowMs());
+                lobby_.Connected(*id, ClientAddress(wsi), PathCode(wsi), NowMs());
                 break;
             }
             case LWS_CALLBACK_RECEIVE:
@@ -226,6 +229,18 @@ private:
         last.erase(0, last.find_first_not_of(' '));
         last.erase(last.find_last_not_of(' ') + 1);
         return last.empty() ? address : Plain(last);
+    }
+
+    // The room a path /play/CODE names; kNoRoomCode for any other path.
+    static RoomCode PathCode(lws* wsi) {
+        char path[64] = "";
+        if (lws_hdr_copy(wsi, path, sizeof path, WSI_TOKEN_GET_URI) <= 0) return kNoRoomCode;
+        constexpr std::string_view kPlay = "/play/";
+        const std::string_view text = path;
+        RoomCode code = kNoRoomCode;
+        if (!text.starts_with(kPlay) || text.size() != kPlay.size() + code.size()) return kNoRoomCode;
+        std::copy(text.begin() + kPlay.size(), text.end(), code.begin());
+        return IsRoomCode(code) ? code : kNoRoomCode;
     }
 
     void Receive(ConnectionId id, lws* wsi, const uint8_t* data, size_t size) {

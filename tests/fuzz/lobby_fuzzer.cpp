@@ -29,6 +29,7 @@ public:
         if (closed_.count(to) || Decode(bytes, &message) != ERR_NONE) std::abort();
     }
     void Close(ConnectionId connection, ErrorReason) override { closed_.insert(connection); }
+    void Pending(ConnectionId) override {}
     bool Closed(ConnectionId connection) const { return closed_.count(connection) > 0; }
 
 private:
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int64_t now = 0;
     // Connections of odd numbers come from one address, of even numbers from another.
     auto connect = [&lobby, &now](ConnectionId id) {
-        lobby.Connected(id, id % 2 ? "192.0.2.1" : "192.0.2.2", now);
+        lobby.Connected(id, id % 2 ? "192.0.2.1" : "192.0.2.2", kNoRoomCode, now);
         return id;
     };
     std::array<ConnectionId, 4> connections = {connect(1), connect(2), connect(3), connect(4)};

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 
 #include "protocol/room_code.h"
 #include "protocol/wire.h"
@@ -21,8 +22,10 @@ public:
         inbox[to].push_back(message);
     }
     void Close(ConnectionId connection, ErrorReason reason) override { closed[connection] = reason; }
+    void Pending(ConnectionId connection) override { pending.insert(connection); }
 
     std::map<ConnectionId, std::deque<Message>> inbox;
+    std::set<ConnectionId> pending;
     std::map<ConnectionId, ErrorReason> closed;
 };
 
@@ -61,7 +64,7 @@ protected:
     }
 
     ConnectionId Connect(std::string_view address = "10.0.0.1") {
-        lobby->Connected(++last, address, now);
+        lobby->Connected(++last, address, kNoRoomCode, now);
         return last;
     }
     void Send(ConnectionId from, const Message& message) { lobby->Receive(from, Encode(message), now); }
