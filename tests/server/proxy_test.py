@@ -42,12 +42,16 @@ REFUSED_UPGRADES = [("/play", "websocket"), ("/play/", "websocket"), ("/", "webs
 def upgrade(front, path, source, protocol="websocket"):
     """An upgrade request on a connection of its own from the source address: the connection (still open where
     the server took it) and the answer's HTTP status, or REFUSED."""
-    connection = socket.create_connection(("127.0.0.1", front.port), timeout=LIMIT, source_address=(source, 0))
+    connection = socket.socket()
+    connection.settimeout(LIMIT)
+    connection.bind((source, 0))
     request = ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: %s\r\nConnection: Upgrade\r\n"
                "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: rolvo\r\n\r\n"
                % (path, protocol, base64.b64encode(os.urandom(16)).decode()))
     answer = b""
     try:
+        # A refusal may come as soon as the connection is made.
+        connection.connect(("127.0.0.1", front.port))
         connection.sendall(request.encode())
         while b"\r\n\r\n" not in answer:
             chunk = connection.recv(4096)
