@@ -162,7 +162,8 @@ class Proxy:
 
 
 class Cluster:
-    """Two servers sharing a key behind HAProxy, and Redis if asked for."""
+    """Two servers sharing a key behind HAProxy, with the proxy's limits given (by default those of one source
+    lifted), and Redis if asked for."""
 
     def __init__(self, program, redis=False, *options, proxy_limits=ONE_SOURCE_FOR_ALL):
         self.folder = tempfile.mkdtemp()
