@@ -2,8 +2,10 @@
 // player who finds nobody waiting waits in a room of its own, on the server
 // its room code leads to, and the code goes on the list; the next player, on
 // whichever server, takes the code off the list and is sent to that room.
-// Taking or joining the list is one Lua script, so two players asking at once
-// never both wait.
+// Taking from or joining the list is one Lua script, so two players asking at
+// once never both wait. A code taken is only promised for a few seconds: if
+// nobody joins its room by then, its server puts it back at the head of the
+// list, so that players who are sent to rooms and never join cannot drain it.
 #pragma once
 
 #include <functional>
@@ -30,14 +32,18 @@ private:
         lws_sorted_usec_list_t sul;
         QuickMatch* match;
     };
-    static void OnRefresh(lws_sorted_usec_list_t* sul);
+    void Listed(const std::string& code);
+    void Renew();
+    void ScheduleRenewal();
+    static void OnRenewal(lws_sorted_usec_list_t* sul);
 
     lws_context* context_;
     RedisClient& redis_;
     Answer answer_;
-    // Codes that may be on the list: waiting, or still being paired. A code
-    // on the list lapses unless refreshed, so a server that dies does not
-    // leave its players' codes there for long.
+    std::set<std::string> pairing_;  // asked, and not yet answered
+    // Codes of rooms here that wait: on the list, or taken by a player who
+    // may yet join. Renewed often, both so that a lapsed promise is soon put
+    // back and so that a server that dies leaves its codes' keys to lapse.
     std::set<std::string> listed_;
-    Timer refresh_{};
+    Timer renewal_{};
 };

@@ -59,6 +59,31 @@ def new_code():
     return bytes(random.choice(wire.CODE_LETTERS) for _ in range(6))
 
 
+def meet(fronts):
+    """A room through the proxy, its host coming in by fronts[0] and its guest by fronts[1]: the host draws the
+    code, the guest types it."""
+    while True:
+        host = Player(fronts[0], new_code(), 0)
+        welcome = host.connect(wire.host(host.code))
+        if welcome["type"] == wire.WELCOME:
+            break
+        assert welcome == dict(type=wire.ERROR, reason=wire.ERR_CODE_TAKEN, version=wire.VERSION), welcome
+    guest = Player(fronts[1], host.code, 1)
+    assert guest.connect(wire.join(host.code))["seat"] == 1
+    host.client.expect(wire.PEER, state=wire.PEER_PRESENT)
+    return host, guest
+
+
+def play_round(room, ticks):
+    """Both sides of a room from meet() send `ticks` ticks; each hears the other's all through."""
+    host, guest = room
+    host.play(ticks)
+    guest.play(ticks)
+    guest.hear(0, len(host.log[0]))
+    host.hear(1, len(guest.log[1]))
+    assert host.log == guest.log, "room %s: the players' logs differ" % host.code
+
+
 class Redis:
     """A Redis on a Unix socket in the folder: no port to collide with anything."""
 
@@ -94,10 +119,21 @@ class Front:
         return "%s://127.0.0.1:%d%s" % (self.scheme, self.port, path)
 
 
-class Proxy:
-    """HAProxy with the repository's configuration: ws and wss, each on a port of its own."""
+# The proxy's limits (their names and defaults are in deploy/haproxy.cfg). A
+# test opens a few hundred connections at most: the default's descriptors
+# may be more than a user may open on the machine.
+MAX_CONNECTIONS = "1000"
+# The tests' players all come from 127.0.0.1, where the internet's come from
+# many addresses: the limits of one source are lifted unless a test sets its own.
+ONE_SOURCE_FOR_ALL = dict(ROLVO_SOURCE_CONNECTIONS="100000", ROLVO_SOURCE_CONNECTION_RATE="100000",
+                          ROLVO_SOURCE_REQUEST_RATE="100000")
 
-    def __init__(self, folder, servers):
+
+class Proxy:
+    """HAProxy with the repository's configuration: ws and wss, each on a port of its own, and the limits given
+    (a dictionary of its environment's names)."""
+
+    def __init__(self, folder, servers, limits):
         certificate = os.path.join(folder, "rolvo.pem")
         subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                         "-nodes", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-days", "2",
@@ -110,7 +146,8 @@ class Proxy:
         environment = dict(os.environ, ROLVO_HTTP_BIND="127.0.0.1:%d" % self.ws.port,
                            ROLVO_HTTPS_BIND="127.0.0.1:%d" % self.wss.port, ROLVO_CERT=certificate,
                            ROLVO_SERVER_ONE="127.0.0.1:%d" % servers[0].port,
-                           ROLVO_SERVER_TWO="127.0.0.1:%d" % servers[1].port)
+                           ROLVO_SERVER_TWO="127.0.0.1:%d" % servers[1].port, ROLVO_MAX_CONNECTIONS=MAX_CONNECTIONS,
+                           **limits)
         self.process = subprocess.Popen([HAPROXY, "-db", "-f", CONFIG], env=environment, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL)
 
@@ -125,9 +162,10 @@ class Proxy:
 
 
 class Cluster:
-    """Two servers sharing a key behind HAProxy, and Redis if asked for."""
+    """Two servers sharing a key behind HAProxy, with the proxy's limits given (by default those of one source
+    lifted), and Redis if asked for."""
 
-    def __init__(self, program, redis=False, *options):
+    def __init__(self, program, redis=False, *options, proxy_limits=ONE_SOURCE_FOR_ALL):
         self.folder = tempfile.mkdtemp()
         self.redis, self.servers, self.proxy = None, [], None
         try:
@@ -140,7 +178,7 @@ class Cluster:
                 shared += ["--redis", self.redis.path]
             for _ in range(2):
                 self.servers.append(server_process.Server(program, *shared))
-            self.proxy = Proxy(self.folder, self.servers)
+            self.proxy = Proxy(self.folder, self.servers, proxy_limits)
         except BaseException:
             self.stop(failed=True)
             raise

@@ -16,35 +16,14 @@ import time
 import cluster
 import server_process
 import wire
-from cluster import Player
 
 ROOMS = 50
 TICKS = 30  # a round of play: ticks each side sends
 
 
 def meet(proxy, index):
-    """A room through the proxy: the host draws the code, the guest types it; every third player uses wss."""
-    fronts = [proxy.wss if (2 * index + seat) % 3 == 0 else proxy.ws for seat in (0, 1)]
-    while True:
-        host = Player(fronts[0], cluster.new_code(), 0)
-        welcome = host.connect(wire.host(host.code))
-        if welcome["type"] == wire.WELCOME:
-            break
-        assert welcome == dict(type=wire.ERROR, reason=wire.ERR_CODE_TAKEN, version=wire.VERSION), welcome
-    guest = Player(fronts[1], host.code, 1)
-    assert guest.connect(wire.join(host.code))["seat"] == 1
-    host.client.expect(wire.PEER, state=wire.PEER_PRESENT)
-    return host, guest
-
-
-def play_round(room):
-    """Both sides send a round; each hears the other's all through."""
-    host, guest = room
-    host.play(TICKS)
-    guest.play(TICKS)
-    guest.hear(0, len(host.log[0]))
-    host.hear(1, len(guest.log[1]))
-    assert host.log == guest.log, "room %s: the players' logs differ" % host.code
+    """A room through the proxy; every third player uses wss."""
+    return cluster.meet([proxy.wss if (2 * index + seat) % 3 == 0 else proxy.ws for seat in (0, 1)])
 
 
 def main(program):
@@ -59,7 +38,7 @@ def main(program):
         print("rooms on each server:", counts)
         assert min(counts) > 0, "every room went to one server"
         for room in rooms:
-            play_round(room)
+            cluster.play_round(room, TICKS)
 
         # The server with more rooms goes, in the middle of the games.
         lost = counts.index(max(counts))
@@ -85,7 +64,7 @@ def main(program):
                    for (host, _), home in zip(rooms, homes) if home == lost)
 
         for room in rooms:
-            play_round(room)
+            cluster.play_round(room, TICKS)
         for host, guest in rooms:
             for player in (host, guest):
                 player.client.send(wire.leave())
