@@ -47,7 +47,10 @@ bool RoomRequest::Refused(int reason) {
         code_ = draw_();
         return true;
     }
-    if (reason == ERR_UNKNOWN_ROOM && ask_ == ASK_JOIN && quick_) {
+    // The player who waited left in between, or was given to another whose
+    // match with it lapsed: someone else may be waiting.
+    const bool partnerTaken = reason == ERR_UNKNOWN_ROOM || reason == ERR_ROOM_FULL;
+    if (partnerTaken && ask_ == ASK_JOIN && quick_) {
         AskAgain();
         return true;
     }
