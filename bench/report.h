@@ -29,6 +29,10 @@ double Percentile(std::vector<double> values, double share);
 // the machine runs meanwhile.
 double ThreadMicroseconds();
 
+// The machine's load average over the last minute: the benchmarks share the
+// cores with whatever else runs, and a busy machine keeps a server waiting.
+double LoadAverage();
+
 // printf into a string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
