@@ -5,6 +5,7 @@
 
 #include <variant>
 
+#include "protocol/room_code.h"
 #include "protocol/wire.h"
 
 namespace {
@@ -56,6 +57,13 @@ bool Connect(lws_context* context, int port, const char* source, void* user, lws
     return lws_client_connect_via_info(&info) != nullptr;
 }
 
+TickInput HeldDirection(uint32_t tick) { return {static_cast<uint8_t>(tick / 12 % (NONE + 1)), 0}; }
+
+Message SeatOpening(int index, const RoomCode& hostsRoom) {
+    if (index % 2 == 0) return HostMessage{kNoRoomCode};
+    return JoinMessage{hostsRoom};
+}
+
 void OutgoingFrames::Queue(lws* wsi, const Message& message) {
     std::vector<uint8_t>& frame = frames_.emplace_back(LWS_PRE);
     Encode(message, &frame);
@@ -86,3 +94,24 @@ ServiceThread::~ServiceThread() {
     lws_cancel_service(context_);
     thread_.join();
 }
+
+ClientLoop::ClientLoop() : context_(CreateClientContext(*this)) { timer_.loop = this; }
+
+ClientLoop::~ClientLoop() { End(); }
+
+void ClientLoop::Begin(int niceness) {
+    service_ = std::make_unique<ServiceThread>(context_, niceness, [this] { OnStart(); });
+}
+
+void ClientLoop::End() {
+    if (!context_) return;
+    service_.reset();
+    ending_ = true;
+    lws_sul_cancel(&timer_.sul);
+    lws_context_destroy(context_);
+    context_ = nullptr;
+}
+
+void ClientLoop::Schedule(lws_usec_t us) { lws_sul_schedule(context_, 0, &timer_.sul, OnLwsTimer, us); }
+
+void ClientLoop::OnLwsTimer(lws_sorted_usec_list_t* sul) { reinterpret_cast<Timer*>(sul)->loop->OnTimer(); }

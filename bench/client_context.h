@@ -9,6 +9,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,13 @@ lws_context* CreateClientContext(ClientEvents& events);
 // connection's events carry `user`. False if lws gives up at once.
 bool Connect(lws_context* context, int port, const char* source, void* user, lws** wsi);
 
+// A light client's input for a tick: each direction held for 12 ticks in turn, as a player's might be.
+TickInput HeldDirection(uint32_t tick);
+
+// The first message of a room's seat `index` (hosts even, their guests odd):
+// the host HOSTs, the guest JOINs the host's room.
+Message SeatOpening(int index, const RoomCode& hostsRoom);
+
 // What a connection has yet to write, in order.
 class OutgoingFrames {
 public:
@@ -41,6 +49,14 @@ public:
 
 private:
     std::deque<std::vector<uint8_t>> frames_;  // each with LWS_PRE bytes of room in front
+};
+
+// A connection that asks the server one thing and waits for its answer.
+struct Asking {
+    lws* wsi = nullptr;
+    OutgoingFrames outgoing;
+    int64_t startUs = 0;
+    bool answered = false;
 };
 
 // Serves a context on a thread of its own, `first` run there before the
@@ -58,4 +74,40 @@ private:
     lws_context* context_;
     std::atomic<bool> stop_ = false;
     std::thread thread_;
+};
+
+// Light clients of one context served on a thread of their own, with a
+// timer: the frame of the attack benchmark's attackers and probes. A class
+// built on it makes its connections in OnStart, and calls End in its own
+// destructor at the latest: the connections that close then still call it back.
+class ClientLoop : public ClientEvents {
+public:
+    ~ClientLoop() override;
+
+protected:
+    ClientLoop();
+    lws_context* context() const { return context_; }
+    // Serves the connections from now, OnStart first.
+    void Begin(int niceness);
+    // The thread ends and every connection closes; Ending() holds from here
+    // on, as the closing connections call back. Once only.
+    void End();
+    bool Ending() const { return ending_; }
+    // OnTimer on the loop's thread after `us`, instead of when it was due before.
+    void Schedule(lws_usec_t us);
+    virtual void OnStart() = 0;
+    virtual void OnTimer() {}
+
+private:
+    // lws calls back with the timer alone; the loop rides along behind it.
+    struct Timer {
+        lws_sorted_usec_list_t sul;
+        ClientLoop* loop;
+    };
+    static void OnLwsTimer(lws_sorted_usec_list_t* sul);
+
+    lws_context* context_;
+    Timer timer_{};
+    bool ending_ = false;
+    std::unique_ptr<ServiceThread> service_;
 };

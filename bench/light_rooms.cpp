@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "protocol/room_code.h"
 #include "protocol/wire.h"
 
 namespace {
@@ -17,11 +16,6 @@ constexpr uint32_t kPredictionTicks = 20;
 constexpr int kWakeMs = 2;
 
 }  // namespace
-
-int64_t NowUs() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 LightRooms::LightRooms(int rooms, int port, InputHeard heard)
     : clients_(2 * rooms), port_(port), heard_(std::move(heard)) {
@@ -69,11 +63,7 @@ int LightRooms::OnEvent(lws* wsi, lws_callback_reasons reason, void* user, void*
         case LWS_CALLBACK_CLIENT_ESTABLISHED: {
             const int on = 1;
             setsockopt(lws_get_socket_fd(wsi), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            if (client->index % 2 == 0) {
-                client->outgoing.Queue(wsi, HostMessage{kNoRoomCode});
-            } else {
-                client->outgoing.Queue(wsi, JoinMessage{clients_[client->index - 1].code});
-            }
+            client->outgoing.Queue(wsi, SeatOpening(client->index, clients_[client->index & ~1].code));
             return 0;
         }
         case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
@@ -105,9 +95,9 @@ void LightRooms::Fail(LightClient& client) {
 void LightRooms::SendTick(LightClient& client) {
     // Like a player's program, it holds when it runs its prediction window past the other side.
     if (!sending_ || !client.seated || client.sent >= client.heard + kPredictionTicks) return;
-    const uint8_t command = static_cast<uint8_t>(client.sent / 12 % (NONE + 1));
     client.outgoing.Queue(client.wsi, InputsMessage{static_cast<uint8_t>(client.index % 2),
-                                                    static_cast<uint32_t>(NowUs()), client.sent, {{command, 0}}});
+                                                    static_cast<uint32_t>(NowUs()), client.sent,
+                                                    {HeldDirection(client.sent)}});
     ++client.sent;
 }
 

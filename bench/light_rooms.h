@@ -18,10 +18,9 @@
 #include <vector>
 
 #include "bench/client_context.h"
+#include "bench/report.h"
 
 constexpr int kTickMs = 16;
-
-int64_t NowUs();
 
 struct LightClient {
     int index;  // rooms' hosts are even, their guests odd
