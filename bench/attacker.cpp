@@ -5,8 +5,8 @@
 #include "bench/report.h"
 #include "protocol/wire.h"
 
-std::string LoopbackAddress(int block, int index) {
-    return Format("127.%d.%d.%d", block, index / 250, index % 250 + 1);
+std::string LoopbackAddress(AddressBlock block, int index) {
+    return Format("127.%d.%d.%d", static_cast<int>(block), index / 250, index % 250 + 1);
 }
 
 Fates::Fate& Fates::Named(const std::string& what) {

@@ -13,10 +13,21 @@
 // they wait for the match rather than it for them, and its figures stay the server's.
 constexpr int kAttackerNiceness = 10;
 
-// An address of 127.0.0.0/8 (loopback answers to all of them), the `index`th
-// of a `block` of its own: the server counts its limits by address, and each
-// attacker spreads over, or keeps to, addresses of its own.
-std::string LoopbackAddress(int block, int index);
+// The server counts its limits by address: each attacker (and each
+// well-behaved client but the match, on 127.0.0.1) spreads over, or keeps to,
+// a block of addresses of its own.
+enum AddressBlock {
+    IDLE_SOCKETS = 1,
+    IDLE_WEBSOCKETS,
+    SLOW_SPECTATORS,
+    WATCH_FLOOD,
+    LONG_ROOMS,
+    PING_FLOOD,
+    NEWCOMERS,
+};
+
+// The `index`th address of a block, in 127.0.0.0/8: loopback answers to all of them.
+std::string LoopbackAddress(AddressBlock block, int index);
 
 // How many of an attacker's connections met which fate, and how long after they began.
 class Fates {

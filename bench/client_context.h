@@ -1,7 +1,7 @@
 // The plumbing of the benchmarks' light clients over libwebsockets: a context
 // whose events go to one handler, connections from a chosen address of
-// 127.0.0.0/8 (the server counts its limits by address), and each
-// connection's frames still to be written.
+// 127.0.0.0/8 (the server counts its limits by address), each connection's
+// frames still to be written, and a context served on a thread of its own.
 #pragma once
 
 #include <libwebsockets.h>

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kIdleBlock = 1;
 // What the server does at once is its refusal at accept; later, a time limit.
 constexpr int64_t kAtOnceUs = 1000000;
 const char kRefusedAtAccept[] = "refused at accept (closed at once)";
@@ -60,7 +59,7 @@ void IdleSockets::Open(int index) {
     setsockopt(socket.fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    inet_pton(AF_INET, LoopbackAddress(kIdleBlock, index / perAddress_).c_str(), &address.sin_addr);
+    inet_pton(AF_INET, LoopbackAddress(IDLE_SOCKETS, index / perAddress_).c_str(), &address.sin_addr);
     sockaddr_in server{};
     server.sin_family = AF_INET;
     server.sin_port = htons(static_cast<uint16_t>(port_));

@@ -5,12 +5,6 @@
 #include "bench/report.h"
 #include "protocol/wire.h"
 
-namespace {
-
-constexpr int kIdleBlock = 2;
-
-}  // namespace
-
 IdleWebSockets::IdleWebSockets(int count, int perAddress, int port)
     : idle_(count), perAddress_(perAddress), port_(port) {
     fates_.Expect(kRefusedAtUpgrade);
@@ -20,7 +14,7 @@ IdleWebSockets::IdleWebSockets(int count, int perAddress, int port)
 void IdleWebSockets::OnStart() {
     for (size_t i = 0; i < idle_.size(); ++i) {
         idle_[i].startUs = NowUs();
-        const std::string source = LoopbackAddress(kIdleBlock, static_cast<int>(i) / perAddress_);
+        const std::string source = LoopbackAddress(IDLE_WEBSOCKETS, static_cast<int>(i) / perAddress_);
         if (!Connect(context(), port_, source.c_str(), &idle_[i], &idle_[i].wsi)) fates_.Count("not opened");
     }
 }

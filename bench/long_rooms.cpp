@@ -7,12 +7,6 @@
 #include "bench/report.h"
 #include "protocol/wire.h"
 
-namespace {
-
-constexpr int kLongRoomsBlock = 5;
-
-}  // namespace
-
 LongRooms::LongRooms(int rooms, uint32_t ticks, int port)
     : seats_(2 * rooms), ticks_(ticks), port_(port) {
     for (int i = 0; i < 2 * rooms; ++i)
@@ -41,7 +35,7 @@ bool LongRooms::Full() const {
 }
 
 void LongRooms::Open(Seat& seat) {
-    const std::string source = LoopbackAddress(kLongRoomsBlock, seat.index / 2);
+    const std::string source = LoopbackAddress(LONG_ROOMS, seat.index / 2);
     if (!Connect(context(), port_, source.c_str(), &seat, &seat.wsi)) failed_ = true;
 }
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kNewcomersBlock = 7;
 constexpr lws_usec_t kEveryUs = LWS_US_PER_SEC / 2;
 
 }  // namespace
@@ -18,7 +17,7 @@ Newcomers::Newcomers(int port) : port_(port) { Begin(0); }
 void Newcomers::OnTimer() {
     Asking& newcomer = newcomers_.emplace_back();
     newcomer.startUs = NowUs();
-    if (!Connect(context(), port_, LoopbackAddress(kNewcomersBlock, 0).c_str(), &newcomer, &newcomer.wsi))
+    if (!Connect(context(), port_, LoopbackAddress(NEWCOMERS, 0).c_str(), &newcomer, &newcomer.wsi))
         others_.Count("not opened");
     Schedule(kEveryUs);
 }

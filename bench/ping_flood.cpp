@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr int kPingBlock = 6;
 // Enough to fill the socket, few enough that lws reads the PONGs in between.
 constexpr int kPingsAWrite = 64;
 constexpr size_t kPingBytes = 8;
@@ -22,7 +21,7 @@ void PingFlood::OnTimer() {
     openedUs_ = NowUs();
     welcomed_ = false;
     outgoing_ = OutgoingFrames();
-    if (!Connect(context(), port_, LoopbackAddress(kPingBlock, 0).c_str(), nullptr, &wsi_)) fates_.Count("not opened");
+    if (!Connect(context(), port_, LoopbackAddress(PING_FLOOD, 0).c_str(), nullptr, &wsi_)) fates_.Count("not opened");
 }
 
 int PingFlood::OnEvent(lws* wsi, lws_callback_reasons reason, void*, void*, size_t) {

@@ -69,7 +69,7 @@ const struct {
 } kHardenedCaps[] = {
     // The slow spectators' case holds about 1,100 connections; the idle case brings 10,000.
     {"--max-connections", "4096"},
-    // Each attacker but the WATCH flood (40 at once) opens at most 10 from one address.
+    // Each attacker opens at most 10 from one address, but the WATCH flood, more than a room's spectators at once.
     {"--max-connections-per-address", "16"},
     // The slow spectators come 10 to an address at once; the flood, as fast as it can.
     {"--max-watches-per-second", "20"},

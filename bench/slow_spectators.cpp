@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kSpectatorsBlock = 3;
 // Well inside lws's 10 s between the server's PINGs and the 25 s it waits for an answer.
 constexpr lws_usec_t kPongEveryUs = 5 * LWS_US_PER_SEC;
 // The kernel doubles it and keeps to a minimum of its own.
@@ -28,7 +27,7 @@ void SlowSpectators::OnStart() {
     for (size_t i = 0; i < spectators_.size(); ++i) {
         Spectator& spectator = spectators_[i];
         spectator.startUs = NowUs();
-        const std::string source = LoopbackAddress(kSpectatorsBlock, static_cast<int>(i) / perAddress_);
+        const std::string source = LoopbackAddress(SLOW_SPECTATORS, static_cast<int>(i) / perAddress_);
         if (!Connect(context(), port_, source.c_str(), &spectator, &spectator.wsi)) fates_.Count("not opened");
     }
     Schedule(kPongEveryUs);

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int kFloodBlock = 4;
 // A few past the room's cap of spectators, as one client's connections at once.
 constexpr int kWatchersAtOnce = 40;
 
@@ -18,7 +17,7 @@ WatchFlood::WatchFlood(const RoomCode& room, int port)
 }
 
 void WatchFlood::OnTimer() {
-    const std::string source = LoopbackAddress(kFloodBlock, 0);
+    const std::string source = LoopbackAddress(WATCH_FLOOD, 0);
     for (Asking& watcher : watchers_) {
         if (watcher.wsi) continue;
         watcher = Asking();
