@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ inline double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Now on Clock, in microseconds: the time light clients stamp their inputs with.
+inline int64_t NowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
 double Median(std::vector<double> values);
 // The value `share` (0 to 1) of the way up the sorted values.
 double Percentile(std::vector<double> values, double share);
@@ -28,6 +34,10 @@ double Percentile(std::vector<double> values, double share);
 // The thread's own processor time: what a piece of work costs, whatever else
 // the machine runs meanwhile.
 double ThreadMicroseconds();
+
+// The machine's load average over the last minute: the benchmarks share the
+// cores with whatever else runs, and a busy machine keeps a server waiting.
+double LoadAverage();
 
 // printf into a string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
