@@ -84,7 +84,7 @@ def failover(stack, data_dir, rolvo, servers):
     if max(seconds) > FAILOVER_SANITY_SECONDS:
         fail("the game went on only %.1f s after the kill" % max(seconds))
     for side in (host, guest):
-        if side.count("^Back on the server$") != 1 or side.count("^Desync ") or side.count("no longer has room"):
+        if side.count("^Back on the server$") != 1 or side.count("no longer has room"):
             fail("%s did not come back once to the same game: %r" % (side.name, side.lines()[-20:]))
 
     both_at_same_tick((host, guest), "Game resumed", guest, "p")

@@ -3,7 +3,8 @@ own, with arrow keys held on both sides as players do: until someone scores,
 then a pause from the host, the game resumed and a new game from the guest,
 more play, and a pause before both windows close. Both consoles must show the
 same game log, scores included, each pause, resume and new game at the same
-tick on both sides, and both must say the same state hash at the end.
+tick on both sides, and both must say the same state hash at the end; neither
+may find a desync, even one it repairs.
 
 With --round-trip MS both programs reach the server through the tests' delay
 proxy, MS from one player to the other and back (see online_players.serve).

@@ -2,8 +2,9 @@
 a few seconds a third comes with --watch and, within a second of its
 welcome, has run the whole log: the tick and state hash it says it caught up
 at are those the replay of the match gives at that tick. The players are told
-of their spectator. All three end on the same game log and state hash, and
-the replay the host saved plays back with --replay to the same log and hash.
+of their spectator. All three end on the same game log and state hash, with
+no desync found, and the replay the host saved plays back with --replay to
+the same log and hash.
 
 Usage: watch_test.py ROLVO DATA_DIR SERVER
 """
