@@ -1,10 +1,10 @@
 """Two programs play through rolvo-server with keys held as players do; after
 a few seconds a third comes with --watch and, in the turn of its welcome (and
 so within a second of it), has run the whole log: the tick and state hash it
-says it caught up at are those the replay of the match gives at that tick. The players are told
-of their spectator. All three end on the same game log and state hash, with
-no desync found, and the replay the host saved plays back with --replay to
-the same log and hash.
+says it caught up at are those the replay of the match gives at that tick.
+The players are told of their spectator. All three end on the same game log
+and state hash, with no desync found, and the replay the host saved plays
+back with --replay to the same log and hash.
 
 Usage: watch_test.py ROLVO DATA_DIR SERVER
 """

@@ -280,6 +280,7 @@ TEST(OnlineMatch, WhenTheServerDiesAnotherWithTheSameKeyRebuildsTheRoomAndTheGam
     ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 600); }));
 
     server->Kill();
+    // The other server is there already, as behind the proxy: the first try again finds it.
     server.emplace(port, 60, key);
     // A pause asked for meanwhile crosses the new server in the inputs.
     host.match.RequestPause();
