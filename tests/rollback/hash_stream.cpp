@@ -21,8 +21,8 @@ constexpr uint32_t kSeeds = 100;
 constexpr int kTicks = 7000;
 constexpr int kStateTicks = 30;
 constexpr RandomInputs::Rates kRates{700, 1200};
-// Each side's inputs reach the other every so many ticks: for player 2's
-// side, then for player 1's.
+// Each side hears of the other's inputs every so many ticks: player 1's
+// side, then player 2's.
 constexpr int kDeliveryTicks[2] = {5, 3};
 
 class SeedLog : public GameLog {
