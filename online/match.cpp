@@ -433,10 +433,13 @@ void OnlineMatch::RunWatchedTicks() {
         session_->AdvanceTick(ownLog_[tick]);
     }
     if (ran > kCatchUpTicks) cues_.StartFrame();
-    if (catchUpTicks_ > 0 && session_->CurrentTick() >= catchUpTicks_) {
+    if (catchUpTicks_ == 0) return;
+    ++catchUpTurns_;
+    if (session_->CurrentTick() >= catchUpTicks_) {
         catchUpTicks_ = 0;
         const int tick = session_->CurrentTick() - 1;
-        Say("Caught up at tick %d, state hash 0x%016" PRIx64, tick, session_->ConfirmedHash(tick));
+        Say("Caught up at tick %d, state hash 0x%016" PRIx64 ", in %d turn%s", tick, session_->ConfirmedHash(tick),
+            catchUpTurns_, catchUpTurns_ == 1 ? "" : "s");
     }
 }
 

@@ -30,9 +30,9 @@
 // A spectator (OnlineSettings::watch) takes no seat: it gets the room's log
 // and then both seats' inputs as they come, and runs at once every tick both
 // cover, so it catches up with a match under way within a frame and then
-// follows it, saying the tick and state hash where it caught up. It sends
-// nothing that reaches the game. When the room ends it is told, and stays on
-// the last tick.
+// follows it, saying the tick and state hash where it caught up and in how
+// many turns, its welcome's the first. It sends nothing that reaches the
+// game. When the room ends it is told, and stays on the last tick.
 #pragma once
 
 #include <cstdint>
@@ -172,6 +172,7 @@ private:
     int refusal_ = 0;
     int spectators_ = 0;
     int catchUpTicks_ = 0;  // a spectator: the ticks logged when it came, until it has run them
+    int catchUpTurns_ = 0;  // and the turns it has taken so far to run them, its welcome's the first
 
     std::unique_ptr<RollbackSession> session_;
     TickClock clock_;

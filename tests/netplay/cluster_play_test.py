@@ -7,10 +7,12 @@ Redis of the test's own for quick matches:
                both go back to the other server through the proxy, the room is
                rebuilt there from the logs they hold, and the game goes on,
                the same on both sides to the end. Prints the time from the
-               kill to the first tick both confirmed after it (a pause that
-               one side asks for at the kill), the figure the failover is
-               meant to keep under 3 s; a time test would depend on the
-               machine, so only a failover that hangs fails.
+               kill to each side's return to the server and to the first
+               tick both confirmed after it (a pause that one side asks for
+               at the kill), the figure the failover is meant to keep under
+               3 s; a time test would depend on the machine, so only a
+               failover far slower than that fails: one that waits for a
+               late try again, or hangs.
   waiting      the server of the room where the first to ask waits is killed
                before anyone comes: it asks again, is sent to its own old
                room (the list keeps it for a while), which is gone, asks
@@ -35,8 +37,10 @@ from online_players import PATIENCE, Player, both_at_same_tick, check_same_game,
 import cluster
 
 SKIPPED = 77
-# Far beyond the few seconds a failover takes: only one that hangs fails the test.
-FAILOVER_SANITY_SECONDS = 30
+# Far beyond the few tenths of a second a failover takes, far below the
+# longest wait between two tries again (8 s): only a failover that waits for a
+# late try, or hangs, fails the test.
+FAILOVER_SECONDS = 5
 QUICK_UNAVAILABLE = "^Quick match is unavailable$"
 
 
@@ -81,10 +85,10 @@ def failover(stack, data_dir, rolvo, servers):
     back_seconds = [side.program.out_times[number] - killed_at for side, number in zip((host, guest), back)]
     print("failover: back on the server %.2f s (host) and %.2f s (guest) after the kill; tick %s, the first "
           "after it, confirmed on both %.2f s after the kill" % (*back_seconds, ticks.pop(), max(seconds)))
-    if max(seconds) > FAILOVER_SANITY_SECONDS:
-        fail("the game went on only %.1f s after the kill" % max(seconds))
+    if max(back_seconds + seconds) > FAILOVER_SECONDS:
+        fail("back on the server and the game going on only %.1f s after the kill" % max(back_seconds + seconds))
     for side in (host, guest):
-        if side.count("^Back on the server$") != 1 or side.count("^Desync ") or side.count("no longer has room"):
+        if side.count("^Back on the server$") != 1 or side.count("no longer has room"):
             fail("%s did not come back once to the same game: %r" % (side.name, side.lines()[-20:]))
 
     both_at_same_tick((host, guest), "Game resumed", guest, "p")

@@ -17,7 +17,10 @@ network or of the other side:
   desync        the guest is rolvo_desync, whose game drifts from the host's,
                 150 ms round trip away: both find it and the guest takes the
                 host's state within about a second (printed; only a repair that
-                hangs fails), and they end with the same state hash
+                hangs fails), and they end with the same state hash, that
+                desync the only one either found
+
+Every case fails on any other desync either side finds, repaired or not.
 
 Usage: faults_test.py CASE ROLVO DATA_DIR SERVER ROLVO_DESYNC
 """
@@ -28,8 +31,8 @@ import socket
 import threading
 import time
 
-from online_players import JITTER_MS, PATIENCE, Proxy, Server, check_same_game, fail, pause_and_close, play, run_test, \
-    start_match, wait_for
+from online_players import JITTER_MS, PATIENCE, Proxy, Server, check_desyncs, check_same_game, fail, pause_and_close, \
+    play, run_test, start_match, wait_for
 
 SEAT_SECONDS = 2
 # Just after a tick whose hashes the two compare: the drift is found at the
@@ -76,6 +79,7 @@ def seat_gone(stack, data_dir, server, rolvo):
     plays_on_alone(guest, 1)
     host.close()
     guest.close()
+    check_desyncs((host, guest))
 
 
 def plays_on_alone(player, computer_player):
@@ -126,6 +130,7 @@ def server_death(stack, data_dir, server, rolvo):
     plays_on_alone(host, 2)
     host.close()
     guest.close()
+    check_desyncs((host, guest))
 
 
 def desync(stack, data_dir, server, rolvo, rolvo_desync):
@@ -153,7 +158,7 @@ def desync(stack, data_dir, server, rolvo, rolvo_desync):
     if program.out_times[repaired] - faulted_at > REPAIR_SANITY_SECONDS:
         fail("the repair took longer than %d s" % REPAIR_SANITY_SECONDS)
     pause_and_close(host, guest)
-    check_same_game(host, guest)
+    check_same_game(host, guest, desyncs=1)
 
 
 def main(case, rolvo, data_dir, server_program, rolvo_desync):

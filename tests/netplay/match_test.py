@@ -3,25 +3,44 @@ own, with arrow keys held on both sides as players do: until someone scores,
 then a pause from the host, the game resumed and a new game from the guest,
 more play, and a pause before both windows close. Both consoles must show the
 same game log, scores included, each pause, resume and new game at the same
-tick on both sides, and both must say the same state hash at the end.
+tick on both sides, and both must say the same state hash at the end; neither
+may find a desync, even one it repairs.
 
 With --round-trip MS both programs reach the server through the tests' delay
-proxy, MS from one player to the other and back (see online_players.serve).
+proxy, MS from one player to the other and back (see online_players.serve),
+and each program's HUD must show about that round trip, read off its window
+by READ_SCREEN_TEXT (tests/hud).
 
-Usage: match_test.py ROLVO DATA_DIR SERVER [--round-trip MS]
+Usage: match_test.py ROLVO DATA_DIR SERVER READ_SCREEN_TEXT [--round-trip MS]
 """
 
 import contextlib
 import random
+import re
 import time
 
-from online_players import both_at_same_tick, check_same_game, fail, pause_and_close, play, run_test, serve, \
-    start_match, SCORE
+from Xlib import display as xdisplay
+
+from online_players import PATIENCE, both_at_same_tick, check_same_game, fail, pause_and_close, play, run_test, \
+    serve, start_match, wait_for, SCORE
+# tests/e2e's, on the path once online_players is in.
+from hud_screen import read_text
+from play_screen import capture
 
 GAME_OVER = "^Game over!!$"
 # Random keys score on most boards long before they are full; on the others
 # the host starts a new game.
 PLAY_LIMIT = 240
+# The HUD's status line, at the bottom left in hud.cpp's kStatusColor. Over
+# the dice it cannot be read: the camera's field widens (M held) until no die
+# lies under it.
+STATUS_INK = 0xE0E0E0
+STATUS_HEIGHT = 60
+WIDER_VIEW = "M"
+SHOWN_ROUND_TRIP = r"^Room %s round trip (\d+) ms$"
+# The least share of the proxy's round trip each program must have measured:
+# the proxy's jitter takes a little off.
+ROUND_TRIP_SHARE = 0.8
 
 
 def play_until_a_score(host, guest, rng):
@@ -40,7 +59,31 @@ def play_until_a_score(host, guest, rng):
             both_at_same_tick(players, "New game", host, "F2")
 
 
-def main(rolvo, data_dir, server_program, *options):
+def round_trips_shown(players, reader, code):
+    """The round trip in ms that each player's HUD shows, once its status line reads whole."""
+    connections = [xdisplay.Display(player.display) for player in players]
+    try:
+        for player in players:
+            player.keyboard.press(WIDER_VIEW)
+        shown = []
+        for player, connection in zip(players, connections):
+            window = connection.create_resource_object("window", player.window)
+
+            def status():
+                shot = capture(window)
+                text = read_text(reader, shot, (0, shot.height - STATUS_HEIGHT, shot.width, shot.height), STATUS_INK)
+                return re.match(SHOWN_ROUND_TRIP % code, text)
+
+            shown.append(int(wait_for("%s's HUD to show its round trip" % player.name, status, PATIENCE).group(1)))
+        return shown
+    finally:
+        for player in players:
+            player.keyboard.release(WIDER_VIEW)
+        for connection in connections:
+            connection.close()
+
+
+def main(rolvo, data_dir, server_program, reader, *options):
     round_trip = int(options[1]) if options[:1] == ("--round-trip",) else 0
     started = time.monotonic()
     rng = random.Random(round_trip)
@@ -48,6 +91,12 @@ def main(rolvo, data_dir, server_program, *options):
         address = serve(stack, server_program, round_trip)
         host, guest = start_match(stack, data_dir, [rolvo], address, [rolvo], address)
         players = (host, guest)
+        if round_trip:
+            code = host.wait_line(r"^Room (\w{6}): you are player 1$")[1].group(1)
+            shown = round_trips_shown(players, reader, code)
+            print("round trips shown on the HUDs: %d ms (host) and %d ms (guest)" % tuple(shown))
+            if min(shown) < ROUND_TRIP_SHARE * round_trip:
+                fail("the HUDs show round trips of %s ms through a proxy of %d ms" % (shown, round_trip))
         play_until_a_score(host, guest, rng)
         print("a score after %.1f s" % (time.monotonic() - started))
         paused = both_at_same_tick(players, "Game paused", host, "p")

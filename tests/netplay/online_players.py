@@ -3,7 +3,7 @@ through a rolvo-server the test starts, directly or through the tests' delay
 proxy: start them, wait for their console lines, press their keys, and end
 them as a player does; and what both consoles must agree on, the game log
 (the confirmed ticks' lines, the pauses and the new games) and the state hash
-each says at the end.
+each says at the end, with no desync found on the way.
 
 Needs tests/e2e and tests/server on the path, which importing this puts there.
 """
@@ -25,12 +25,15 @@ from server_process import Server  # noqa: E402,F401
 from x_session import PATIENCE, Keyboard, _die_with_parent, close_and_finish, fail, find_window, session  # noqa: E402
 from x_session import run_test, wait_for  # noqa: E402,F401
 
+# What a side says of a desync, the finding first: the repair makes both
+# sides' games and logs the same again, but the drift is a bug all the same.
+DESYNC_NEWS = ("Desync at tick ", "Desync repaired", "Sent our state", "Waiting for the host's state")
 # What one side says for itself, or at a time of its own: the rest of the
 # console after the start is the game log, the same on both sides.
 OWN_NEWS = ("Room ", "Waiting for the other player", "The other player ", "F3: ", "Holding: ", "Going on",
-            "Cannot reach the server", "Lost the server", "Back on the server", "The server ", "Desync ",
-            "Sent our state", "Waiting for the host's state", "Player 1: computer", "Player 2: computer",
-            "Spectators: ", "Waiting for player 2", "Caught up at tick ", "Replay saved to ")
+            "Cannot reach the server", "Lost the server", "Back on the server", "The server ",
+            "Player 1: computer", "Player 2: computer", "Spectators: ", "Waiting for player 2",
+            "Caught up at tick ", "Replay saved to ") + DESYNC_NEWS
 CONFIRMED = re.compile(r"^Confirmed tick (\d+), state hash (0x[0-9a-f]{16})$")
 SCORE = "Total score for player "
 ARROWS = ("Up", "Down", "Left", "Right")
@@ -211,18 +214,32 @@ def pause_and_close(host, guest):
     guest.close()
 
 
-def check_same_log(sides, logs):
-    """The game logs of the two sides, one each, are the same."""
+def check_desyncs(sides, found=0):
+    """Each side found `found` desyncs (the desync test's own) and told of
+    each step of their repair at most that often: any other desync fails,
+    repaired or not."""
+    for side in sides:
+        told = [line for line in side.lines() if line.startswith(DESYNC_NEWS)]
+        counts = [sum(line.startswith(news) for line in told) for news in DESYNC_NEWS]
+        if counts[0] != found or max(counts) > found:
+            fail("%s found %d desync(s), %d expected: %r" % (side.name, counts[0], found, told))
+
+
+def check_same_log(sides, logs, desyncs=0):
+    """The game logs of the two sides, one each, are the same, and neither
+    side found a desync on the way but the `desyncs` the test made."""
+    check_desyncs(sides, desyncs)
     if logs[0] != logs[1]:
         first = next((i for i, (a, b) in enumerate(zip(*logs)) if a != b), min(map(len, logs)))
         fail("the game logs part at line %d: %s %r, %s %r" % (first, sides[0].name, logs[0][first:first + 3],
                                                               sides[1].name, logs[1][first:first + 3]))
 
 
-def check_same_game(host, guest):
-    """Both consoles hold the same game log, and both said the same state hash at the end."""
+def check_same_game(host, guest, desyncs=0):
+    """Both consoles hold the same game log, and both said the same state
+    hash at the end; neither found a desync but the `desyncs` the test made."""
     log = host.game_log()
-    check_same_log((host, guest), (log, guest.game_log()))
+    check_same_log((host, guest), (log, guest.game_log()), desyncs)
     hashes = host.final_hash(), guest.final_hash()
     if hashes[0] != hashes[1]:
         fail("the state hashes at the end differ: host %s, guest %s" % hashes)

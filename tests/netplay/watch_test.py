@@ -1,9 +1,10 @@
 """Two programs play through rolvo-server with keys held as players do; after
-a few seconds a third comes with --watch and, within a second of its
-welcome, has run the whole log: the tick and state hash it says it caught up
-at are those the replay of the match gives at that tick. The players are told
-of their spectator. All three end on the same game log and state hash, and
-the replay the host saved plays back with --replay to the same log and hash.
+a few seconds a third comes with --watch and, in the turn of its welcome (and
+so within a second of it), has run the whole log: the tick and state hash it
+says it caught up at are those the replay of the match gives at that tick.
+The players are told of their spectator. All three end on the same game log
+and state hash, with no desync found, and the replay the host saved plays
+back with --replay to the same log and hash.
 
 Usage: watch_test.py ROLVO DATA_DIR SERVER
 """
@@ -17,7 +18,7 @@ from online_players import CONFIRMED, Player, check_same_log, fail, pause_and_cl
     start_match
 
 CATCH_UP_SECONDS = 1.0
-CAUGHT_UP = r"^Caught up at tick (\d+), state hash (0x[0-9a-f]{16})$"
+CAUGHT_UP = r"^Caught up at tick (\d+), state hash (0x[0-9a-f]{16}), in (\d+) turns?$"
 HEADER_BYTES = 15
 TICK_MS = 16
 
@@ -101,8 +102,10 @@ def main(rolvo, data_dir, server_program):
         times = watcher.program.out_times
         if times[caught] - times[welcome] > CATCH_UP_SECONDS:
             fail("the spectator caught up %.2f s after its welcome" % (times[caught] - times[welcome]))
-        caught_tick, caught_hash = int(match.group(1)), match.group(2)
-        print("the spectator caught up with %d ticks within %.3f s of its welcome" % (
+        caught_tick, caught_hash, turns = int(match.group(1)), match.group(2), int(match.group(3))
+        if turns != 1:
+            fail("the spectator ran the %d ticks logged in %d turns, not in its welcome's" % (caught_tick + 1, turns))
+        print("the spectator caught up with %d ticks in its welcome's turn, %.3f s after its welcome" % (
             caught_tick + 1, times[caught] - times[welcome]))
         for player in players:
             player.wait_line(r"^Spectators: 1$")

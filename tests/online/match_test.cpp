@@ -1,7 +1,8 @@
 // Two sides of a match in one process against a real rolvo-server on
 // 127.0.0.1, through the layer's native WebSocket, each on the test's clock:
-// a 16 ms frame a turn. Every wait is for what the sides say or confirm,
-// within a generous limit of real time.
+// a 16 ms frame a turn, or the real time since the last turn where the time
+// the network takes is to count. Every wait is for what the sides say or
+// confirm, within a generous limit of real time.
 #include "online/match.h"
 #include "online/replay_playback.h"
 
@@ -57,9 +58,17 @@ public:
     Side(int port, uint32_t seed, const std::function<void(OnlineSettings&)>& change)
         : random_(seed), match(Settings(port, kNoRoomCode, {}, false, change)) {}
 
-    void Turn() {
+    void Turn(unsigned elapsedMs = kFrameMs) {
         if (random_.Next() % 20 == 0) command_ = static_cast<int>(random_.Next() % 5);
-        match.Turn(kFrameMs, command_);
+        ms_ += elapsedMs;
+        match.Turn(elapsedMs, command_);
+    }
+
+    // The turns' time (ms) when news holding `text` first came, or -1.
+    int64_t MsSaid(const std::string& text) const {
+        for (size_t i = 0; i < news.size(); ++i)
+            if (news[i].find(text) != std::string::npos) return newsMs_[i];
+        return -1;
     }
 
 private:
@@ -71,13 +80,18 @@ private:
         settings.server = {"127.0.0.1", port};
         settings.join = join;
         settings.gameLog = this;
-        settings.say = [this](const char* line) { news.push_back(line); };
+        settings.say = [this](const char* line) {
+            news.push_back(line);
+            newsMs_.push_back(ms_);
+        };
         if (change) change(settings);
         return settings;
     }
 
     GameRandom random_;
     int command_ = NONE;
+    int64_t ms_ = 0;               // the turns' time so far
+    std::vector<int64_t> newsMs_;  // when each line of news came
 
 public:
     OnlineMatch match;
@@ -92,6 +106,22 @@ bool TurnUntil(std::initializer_list<Side*> sides, const std::function<bool()>& 
             side->Turn();
     }
     return true;
+}
+
+// Turns every side with the real time since the last turn, as the program
+// does, until `done`; false after the limit. What the network takes, a
+// connection made again, passes in the game's time too.
+bool TurnInRealTimeUntil(std::initializer_list<Side*> sides, const std::function<bool()>& done) {
+    using namespace std::chrono;
+    const steady_clock::time_point start = steady_clock::now();
+    int64_t given = 0;
+    return TurnUntil({}, [&] {
+        const int64_t now = duration_cast<milliseconds>(steady_clock::now() - start).count();
+        for (Side* side : sides)
+            side->Turn(static_cast<unsigned>(now - given));
+        given = now;
+        return done();
+    });
 }
 
 void TurnFrames(std::initializer_list<Side*> sides, int frames) {
@@ -232,8 +262,9 @@ TEST(OnlineMatch, AServerThatDiesIsToldOnceTheGameHoldsAndPlayGoesOnAlone) {
 }
 
 // Another server with the same key, where the proxy would lead the room's
-// players: each takes its seat back there, the room is rebuilt from the logs
-// both send again, and the game goes on as one.
+// players: each takes its seat back there within a second of losing the
+// server, the room is rebuilt from the logs both send again, and the game
+// goes on as one.
 TEST(OnlineMatch, WhenTheServerDiesAnotherWithTheSameKeyRebuildsTheRoomAndTheGameGoesOn) {
     const std::string key = testing::TempDir() + "online_match_key";
     {
@@ -249,11 +280,18 @@ TEST(OnlineMatch, WhenTheServerDiesAnotherWithTheSameKeyRebuildsTheRoomAndTheGam
     ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 600); }));
 
     server->Kill();
+    // The other server is there already, as behind the proxy: the first try again finds it.
+    server.emplace(port, 60, key);
     // A pause asked for meanwhile crosses the new server in the inputs.
     host.match.RequestPause();
-    ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return host.Said("Lost") && guest.Said("Lost"); }));
+    ASSERT_TRUE(TurnInRealTimeUntil({&host, &guest}, [&] {
+        return host.Said("Back on the server") && guest.Said("Back on the server");
+    }));
+    for (Side* side : {&host, &guest}) {
+        ASSERT_GE(side->MsSaid("Lost the server"), 0);
+        EXPECT_LE(side->MsSaid("Back on the server") - side->MsSaid("Lost the server"), 1000) << "ms of game time";
+    }
     const int confirmed = std::max(host.match.ConfirmedTicks(), guest.match.ConfirmedTicks());
-    server.emplace(port, 60, key);
     ASSERT_TRUE(TurnUntil({&host, &guest}, [&] {
         return host.Said("Game paused at tick ") && guest.Said("Game paused at tick ");
     }));

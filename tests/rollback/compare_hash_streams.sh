@@ -9,8 +9,8 @@ trap 'rm -rf "$dir"' EXIT
 "$native" >"$dir/native"
 node "$wasm" >"$dir/wasm"
 if ! cmp -s "$dir/native" "$dir/wasm"; then
-  echo "The streams differ (< native, > WebAssembly; seed, tick, hash):"
+  echo "The streams differ (< native, > WebAssembly; the lines as hash_stream.cpp says):"
   diff "$dir/native" "$dir/wasm" | head -n 6 || true
   exit 1
 fi
-echo "The streams are the same: $(wc -l <"$dir/native") ticks hashed alike natively and in WebAssembly"
+echo "The streams are the same: $(wc -l <"$dir/native") lines alike natively and in WebAssembly"

@@ -10,7 +10,8 @@ The page starts a new game, both sides hold arrow keys for a while, the page
 pauses and the program resumes, each at the same tick on both sides; then
 nobody moves until the board is full. Both consoles must show the same
 game log up to the game's end, and there the same confirmed tick and state
-hash. No error in the browser's console.
+hash, and neither may find a desync, even one it repairs. No error in the
+browser's console.
 
 Last, two programs play and the page comes as a spectator (?watch=CODE) a
 few seconds into their game: it catches up, sees the new game, the pause and

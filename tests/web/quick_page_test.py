@@ -5,7 +5,8 @@ behind HAProxy (deploy/haproxy.cfg as it is, tests/server/cluster.py) with a
 Redis of the test's own: HAProxy serves the page over https from the servers
 (--web), the page plays over wss, and the program over ws. Both consoles
 must show the same game log to the game's end, and there the same confirmed
-tick and state hash. No error in the browser's console.
+tick and state hash, with no desync found on either side. No error in the
+browser's console.
 
 Usage: quick_page_test.py WEB_DATA_DIR ROLVO DATA_DIR SERVER
 Exits with 77 (skipped) only where Chromium, HAProxy, Redis or openssl is missing.
