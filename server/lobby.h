@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -59,6 +60,9 @@ struct LobbyLimits {
     int roomsPerAddress = 20;     // rooms opened from an address and still open
     int spectatorsPerRoom = 32;
     int guessesPerMinute = 20;    // unknown codes an address names (JOIN, WATCH, REJOIN)
+    // WATCHes an address sends a second on average; ten (or a second's worth,
+    // if more) pass at once. 0: no limit.
+    int watchesPerSecond = 2;
     int64_t joinMs = 20000;       // a connection's time to send its first message
 };
 
@@ -70,6 +74,9 @@ struct LobbySettings {
     std::function<uint64_t(const RoomCode& code, int seat, uint32_t seed)> token;
     std::function<void(std::string_view)> log;   // one line a room event
     LobbyLimits limits;
+    // Of the log after a WELCOME, what goes out at once (so that a short log
+    // arrives in the same turn); the rest goes as the client reads (Feed).
+    size_t firstLogBytes = 32 * 1024;
 };
 
 class Lobby {
@@ -94,11 +101,27 @@ public:
     // The matchmaker's answer to a QUICK; `partner` is the room to join when matched.
     void Paired(ConnectionId connection, PairAnswer answer, const RoomCode& partner, int64_t now);
     // Seats whose player did not come back in time are given up, connections
-    // that joined nothing in time let go.
+    // that joined nothing in time let go: a bounded batch a call, so that the
+    // transport serves its other connections between batches.
     void Expire(int64_t now);
-    // When Expire next has something to do, or -1.
+    // When Expire next has something to do, or -1: a time already past while
+    // a batch is left over.
     int64_t NextDeadline() const;
     size_t RoomCount() const { return rooms_.size(); }
+
+    // For the tests: where the lobby has the connection (a seat or kSpectatorSeat).
+    struct Place {
+        RoomCode code;
+        uint32_t seed;
+        int seat;
+        bool operator==(const Place&) const = default;
+    };
+    std::optional<Place> PlaceOf(ConnectionId connection) const;
+    // For the tests: what is wrong with the lobby's own records, one line each
+    // (no seat with two owners, an owner iff the seat is held, every client's
+    // room live and naming it, every deadline a live awaited seat's...); empty
+    // when nothing is.
+    std::string Violations() const;
 
 private:
     struct Room;
@@ -119,27 +142,31 @@ private:
     Room* Open(ConnectionId from, const RoomCode& code, uint32_t seed);
     Room* Named(ConnectionId from, const RoomCode& code, int64_t now);
     bool OutOfGuesses(ConnectionId from, int64_t now);
+    bool OutOfWatches(ConnectionId from, int64_t now);
     void Missed(ConnectionId from, int64_t now);
     bool MayOpen(ConnectionId from, int64_t now);
     void Leave(ConnectionId from, Client& client, int64_t now);
     void Unplace(ConnectionId connection, Client& client, int64_t now, std::string_view why);
     void End(ConnectionId connection, ErrorReason reason);
-    void TakeSeat(ConnectionId connection, Room* room, int seat);
+    // A seat's only transitions: taken by a connection, awaited, given up.
+    void Take(Room* room, int seat, ConnectionId connection);
+    void Await(Room* room, int seat, int64_t now);
+    void GiveUp(Room* room, int seat, int64_t now);
+    void Detach(Room* room, int seat);
     void Welcome(ConnectionId connection, const Room& room, int seat);
-    void SendLog(ConnectionId connection, const Room& room);
+    bool FeedLog(ConnectionId connection, Client& client, size_t bytes);
     void ToPeer(const Room& room, int seat, std::span<const uint8_t> bytes);
+    void Relay(const Room& room, int seat, std::span<const uint8_t> bytes);
+    bool Follows(ConnectionId connection, int seat) const;
     void TellPeer(const Room& room, int seat, PeerState state);
     void TellSpectators(const Room& room);
-    void Away(Room* room, int seat, int64_t now, std::string_view why);
-    void Gone(Room* room, int seat, int64_t now);
     void Close(Room* room, int64_t now);
-    void Wait(Room* room, int seat, int64_t now);
-    void StopWaiting(Room* room, int seat);
     void Withdraw(Room* room);
     void CaughtUp(Room* room);
     void Send(ConnectionId to, const Message& message);
     void Log(const Room& room, std::string_view event);
     Room* Find(const RoomCode& code);
+    const Room* Find(const RoomCode& code) const;
     AddressUse& Use(const std::string& address);
     void Forget(const std::string& address, int64_t now);
 
@@ -149,9 +176,12 @@ private:
     std::unordered_map<std::string_view, std::unique_ptr<Room>> rooms_;  // keyed by the room's own code
     std::unordered_map<ConnectionId, Client> clients_;                   // until the lobby lets them go
     std::unordered_map<std::string, AddressUse> addresses_;
-    std::set<std::tuple<int64_t, std::string, int>> deadlines_;          // when, room code, seat
+    uint64_t serials_ = 0;  // the last room's: a room's deadlines name it, and no later room of its code
+    // When an awaited seat is given up: when, room code, room serial, seat.
+    std::set<std::tuple<int64_t, std::string, uint64_t, int>> deadlines_;
     std::deque<std::pair<int64_t, ConnectionId>> joinDeadlines_;         // in the order they fall
     std::deque<std::pair<int64_t, std::string>> guessWindows_;           // when an address's minute ends
+    std::deque<std::pair<int64_t, std::string>> watchRefills_;           // when an address's watches are back
     // Rooms that ended here, by code and seed, and when each is forgotten: a
     // late REJOIN to one is refused rather than taken for a failover.
     std::set<std::pair<std::string, uint32_t>> ended_;

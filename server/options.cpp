@@ -24,6 +24,7 @@ const char kServerUsage[] =
     "  --max-rooms-per-address N     rooms open from one address (default 20)\n"
     "  --max-spectators N            spectators in one room (default 32)\n"
     "  --max-guesses-per-minute N    unknown room codes one address may try (default 20)\n"
+    "  --max-watches-per-second N    rooms one address may start watching a second (default 2)\n"
     "  --join-seconds N              a connection's time to join a room (default 20)\n"
     "  --help                        show this and end\n";
 
@@ -53,6 +54,7 @@ bool ParseServerOptions(int argc, char** argv, ServerOptions* options, std::stri
         {"--max-rooms-per-address", 1, 1000000, &limits.roomsPerAddress},
         {"--max-spectators", 0, 65535, &limits.spectatorsPerRoom},
         {"--max-guesses-per-minute", 0, 1000000, &limits.guessesPerMinute},
+        {"--max-watches-per-second", 1, 1000000, &limits.watchesPerSecond},
         {"--join-seconds", 1, 3600, &joinSeconds},
     };
     const struct {

@@ -1,7 +1,8 @@
 """Whatever breaks the rules gets its ERROR and the end of its connection,
 while a room beside it plays on undisturbed. Each case comes from a fresh
-connection, from a host alone in a new room, or from the guest of a new
-match, and ends with the message that breaks a rule.
+connection (to /play, or to the path of a room, /play/CODE, as behind the
+proxy), from a host alone in a new room, or from the guest of a new match,
+and ends with the message that breaks a rule.
 
 Usage: bad_messages_test.py SERVER
 """
@@ -17,6 +18,10 @@ WELCOME_FROM_CLIENT = struct.pack("<B6sBIQIIBH", wire.WELCOME, b"ABCDEF", 0, 1, 
 
 def inputs(seat, first, count=1, command=0):
     return wire.inputs(seat, first, first, [(command, 0)] * count)
+
+
+# A room's path that names none of the rooms the cases name: the first message must name its room.
+PATH_CODE = b"AAAAAA"
 
 
 def cases(bystander):
@@ -36,6 +41,9 @@ def cases(bystander):
         ("joining a full room", "fresh", [wire.join(code)], wire.ERR_ROOM_FULL),
         ("rejoining with a wrong token", "fresh", [wire.rejoin(code, 0, 12345, seed)], wire.ERR_UNKNOWN_ROOM),
         ("hosting under a taken code", "fresh", [wire.host(code)], wire.ERR_CODE_TAKEN),
+        ("joining another room than the path's", "at path", [wire.join(code)], wire.ERR_WRONG_ROOM),
+        ("watching another room than the path's", "at path", [wire.watch(code)], wire.ERR_WRONG_ROOM),
+        ("hosting no code at a room's path", "at path", [wire.host()], wire.ERR_WRONG_ROOM),
         ("a second room", "host", [wire.host()], wire.ERR_UNEXPECTED),
         ("watching another room from a seat", "host", [wire.watch(code)], wire.ERR_UNEXPECTED),
         ("a server's message", "host", [WELCOME_FROM_CLIENT], wire.ERR_UNEXPECTED),
@@ -43,6 +51,8 @@ def cases(bystander):
         ("a tick far in the future", "host", [inputs(0, 1000)], wire.ERR_OUT_OF_WINDOW),
         ("a tick sent twice", "host", [inputs(0, 0), inputs(0, 0)], wire.ERR_OUT_OF_WINDOW),
         ("running too far ahead", "host", [inputs(0, 0, wire.MAX_TICKS_AHEAD), inputs(0, wire.MAX_TICKS_AHEAD)],
+         wire.ERR_OUT_OF_WINDOW),
+        ("a sender tick past the longest match", "host", [wire.inputs(0, 2 ** 32 - 1, 0, [(0, 0)])],
          wire.ERR_OUT_OF_WINDOW),
         ("inputs for the other seat", "guest", [inputs(0, 0)], wire.ERR_WRONG_SEAT),
         ("a hash of an unconfirmed tick", "guest", [wire.state_hash(1, 0, 5)], wire.ERR_OUT_OF_WINDOW),
@@ -67,6 +77,8 @@ def main(program):
             peer = None
             if who == "fresh":
                 sender = Client(server)
+            elif who == "at path":
+                sender = Client(server, "/play/" + PATH_CODE.decode())
             elif who == "host":
                 sender, _ = server_process.host(server)
             else:

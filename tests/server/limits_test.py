@@ -1,6 +1,7 @@
 """The server's limits through its real transport and clock, each ending the
 connection that broke it with its reason while a match beside it plays on:
-messages a second, the time to join a room, and rooms per address, where the
+messages a second, the time to join a room, rooms one address starts watching
+a second, and rooms per address, where the
 address comes from X-Forwarded-For only on connections from the trusted
 proxy (the tests' own 127.0.0.1 stands in for it), and then only the last one
 it names (any before it the client wrote itself). Each rule of the limits is
@@ -8,6 +9,8 @@ tested on a driven clock in lobby_test; this is the wiring.
 
 Usage: limits_test.py SERVER
 """
+
+import time
 
 import server_process
 import wire
@@ -41,14 +44,42 @@ def rooms_per_address(server, trusted):
     first.expect("close", status=1000)
 
 
+def watches_per_address(server, rate):
+    """Ten WATCHes of an address pass at once (more only as the rate refills them), the next is refused; another
+    address watches on."""
+    host = host_from(server, forwarded("198.51.100.20"))
+    code = host.expect(wire.WELCOME, seat=0)["code"]
+    started = time.monotonic()
+    spectators = []
+    while True:
+        spectator = Client(server, header=forwarded("198.51.100.21"))
+        spectator.send(wire.watch(code))
+        answer = spectator.receive()
+        if answer["type"] != wire.WELCOME:
+            break
+        spectators.append(spectator)
+        assert len(spectators) < 100, "no WATCH refused"
+    allowed = 10 + rate * (time.monotonic() - started) + 1
+    assert 10 <= len(spectators) <= allowed, "refused after %d WATCHes" % len(spectators)
+    assert answer == dict(type=wire.ERROR, reason=wire.ERR_TOO_MANY_WATCHES, version=wire.VERSION), answer
+    spectator.expect("close")
+    other = Client(server, header=forwarded("198.51.100.22"))
+    other.send(wire.watch(code))
+    other.expect(wire.WELCOME, seat=wire.SPECTATOR_SEAT)
+    for client in spectators + [other, host]:
+        client.close()
+
+
 def main(program):
     with server_process.Server(program, "--max-rooms-per-address", "1") as server:
         rooms_per_address(server, trusted=False)
     with server_process.Server(program, "--max-rooms-per-address", "1", "--trusted-proxy", "127.0.0.1",
-                               "--max-messages-per-second", "5", "--join-seconds", "1") as server:
+                               "--max-messages-per-second", "5", "--join-seconds", "1",
+                               "--max-watches-per-second", "1") as server:
         host, guest, _, _ = server_process.match(server)
         # The match counts as the tests' own address; a forwarded one is another.
         rooms_per_address(server, trusted=True)
+        watches_per_address(server, rate=1)
 
         # Ten seconds' worth of messages pass at once; more do not. One at a
         # time, so that nothing is left unread when the server closes.

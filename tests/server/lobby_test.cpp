@@ -1,10 +1,13 @@
 // The rooms' rules on a clock the tests drive: spectators, the limits of
 // clients and addresses, a room rebuilt on another server from what its
-// players hold, and quick matches through a matchmaker that answers when told.
+// players hold, quick matches through a matchmaker that answers when told,
+// the log after a WELCOME fed as the client reads, and expiry in batches.
+// After every message the lobby's own records must hold together.
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <map>
+#include <random>
 #include <set>
 
 #include "protocol/room_code.h"
@@ -20,6 +23,7 @@ public:
         ASSERT_EQ(Decode(bytes, &message), ERR_NONE);
         ASSERT_FALSE(closed.count(to)) << "a message to a closed connection";
         inbox[to].push_back(message);
+        sent[to] += bytes.size();
     }
     void Close(ConnectionId connection, ErrorReason reason) override { closed[connection] = reason; }
     void Pending(ConnectionId connection) override { pending.insert(connection); }
@@ -27,6 +31,7 @@ public:
     std::map<ConnectionId, std::deque<Message>> inbox;
     std::set<ConnectionId> pending;
     std::map<ConnectionId, ErrorReason> closed;
+    std::map<ConnectionId, size_t> sent;  // bytes
 };
 
 class AskedMatchmaker : public Matchmaker {
@@ -55,19 +60,31 @@ protected:
                 .joinMs = 5000};
     }
 
-    std::unique_ptr<Lobby> NewLobby() {
+    std::unique_ptr<Lobby> NewLobby(LobbyLimits limits = Limits()) {
         return std::make_unique<Lobby>(out, LobbySettings{.rejoinMs = 1000,
                                                           .random = [this] { return drawn++; },
                                                           .token = Token,
                                                           .log = [](std::string_view) {},
-                                                          .limits = Limits()});
+                                                          .limits = limits});
     }
 
-    ConnectionId Connect(std::string_view address = "10.0.0.1") {
-        lobby->Connected(++last, address, kNoRoomCode, now);
+    ConnectionId Connect(std::string_view address = "10.0.0.1") { return ConnectTo(*lobby, address); }
+    ConnectionId ConnectTo(Lobby& to, std::string_view address = "10.0.0.1",
+                           const RoomCode& path = kNoRoomCode) {
+        to.Connected(++last, address, path, now);
         return last;
     }
-    void Send(ConnectionId from, const Message& message) { lobby->Receive(from, Encode(message), now); }
+    void Send(ConnectionId from, const Message& message) { SendTo(*lobby, from, message); }
+    void SendTo(Lobby& to, ConnectionId from, const Message& message) {
+        to.Receive(from, Encode(message), now);
+        EXPECT_EQ(to.Violations(), "") << "after a message of type " << TypeOf(message) << " from " << from;
+    }
+    // Time goes on, and the lobby does what falls due.
+    void Wait(Lobby& in, int64_t ms) {
+        now += ms;
+        in.Expire(now);
+        EXPECT_EQ(in.Violations(), "") << "after the clock moved on";
+    }
     // Inputs of `count` ticks for the seat, from its tick `first`, in messages of at most 255.
     void Play(ConnectionId from, int seat, size_t first, size_t count, uint8_t command = 2) {
         for (size_t sent = 0; sent < count; sent += kMaxInputsPerMessage) {
@@ -335,6 +352,7 @@ TEST_F(LobbyTest, AnEndedRoomStaysEndedAndARebuiltRoomWaitsOnlySoLong) {
     const Match match = Meet();
     const RoomCode code = match.welcome.code;
     const uint32_t seed = match.welcome.seed;
+    out.inbox[match.host].clear();
     lobby->Disconnected(match.guest, now);
     EXPECT_EQ(Next<PeerMessage>(match.host).state, PEER_AWAY);
     now += 1000;
@@ -439,6 +457,312 @@ TEST_F(LobbyTest, QuickMatchesWaitOrJoinAsTheMatchmakerAnswers) {
     ExpectRefused(sixth, ERR_UNEXPECTED);
     lobby->Paired(sixth, PAIR_WAIT, kNoRoomCode, now);
     EXPECT_FALSE(Heard(sixth));
+}
+
+// The use-after-free of a failover: a room rebuilt on server B by its host's
+// REJOIN awaits its guest, whose seat no JOIN may take (anyone with the code
+// could, and the wait then gave it up under the joiner, and the room ended
+// with the joiner still pointing at it). The awaited seat refuses a JOIN as a
+// dropped guest's does, the wait gives it up with nobody in it, and the room
+// ends whole.
+TEST_F(LobbyTest, ARebuiltRoomsAwaitedSeatIsNoJoinsAndTheRoomEndsWhole) {
+    std::unique_ptr<Lobby> a = NewLobby(), b = NewLobby();
+    const ConnectionId first = ConnectTo(*a);
+    SendTo(*a, first, HostMessage{kNoRoomCode});
+    const WelcomeMessage hosted = Next<WelcomeMessage>(first);
+    const RoomCode code = hosted.code;
+
+    const ConnectionId host = ConnectTo(*b);
+    SendTo(*b, host, RejoinMessage{code, 0, hosted.token, hosted.seed});
+    EXPECT_EQ(Next<WelcomeMessage>(host),
+              (WelcomeMessage{code, 0, hosted.seed, hosted.token, {0, 0}, PEER_ABSENT, 0}));
+    const ConnectionId joiner = ConnectTo(*b, "10.0.0.2");
+    SendTo(*b, joiner, JoinMessage{code});
+    ExpectRefused(joiner, ERR_ROOM_FULL);
+
+    Wait(*b, 1000);
+    EXPECT_EQ(Next<PeerMessage>(host).state, PEER_GONE);
+    SendTo(*b, host, LeaveMessage{});
+    EXPECT_EQ(out.closed.at(host), ERR_NONE);
+    EXPECT_EQ(b->RoomCount(), 0u);
+    // What a joiner let in would have sent next, into a room that is gone.
+    SendTo(*b, joiner, PingMessage{PING_PEER, 1});
+    SendTo(*b, joiner, InputsMessage{1, 1, 0, Ticks(1, 0)});
+    b->Disconnected(joiner, now);
+    EXPECT_EQ(b->NextDeadline(), now - 1000 + Limits().joinMs) << "a wait left behind";
+
+    // Both servers go on serving rooms: A still holds the first, and a new match plays on B.
+    for (Lobby* server : {a.get(), b.get()}) {
+        const ConnectionId newHost = ConnectTo(*server, "10.0.0.3");
+        SendTo(*server, newHost, HostMessage{kNoRoomCode});
+        const RoomCode newCode = Next<WelcomeMessage>(newHost).code;
+        const ConnectionId guest = ConnectTo(*server, "10.0.0.3");
+        SendTo(*server, guest, JoinMessage{newCode});
+        EXPECT_EQ(Next<WelcomeMessage>(guest).seat, 1);
+        EXPECT_EQ(Next<PeerMessage>(newHost).state, PEER_PRESENT);
+        SendTo(*server, newHost, InputsMessage{0, 1, 0, Ticks(1, 2)});
+        EXPECT_EQ(Inputs(guest, 0, 0, 1), Ticks(1, 2));
+    }
+    EXPECT_EQ(a->RoomCount(), 2u);
+}
+
+// Rebuilt by the guest, the room awaits its host; a JOIN finds the guest's seat held.
+TEST_F(LobbyTest, ARoomRebuiltByItsGuestIsFullToAJoin) {
+    const RoomCode code = MakeRoomCode(4242);
+    const ConnectionId guest = Connect();
+    Send(guest, RejoinMessage{code, 1, Token(code, 1, 9), 9});
+    EXPECT_EQ(Next<WelcomeMessage>(guest).peer, PEER_ABSENT);
+    Send(Connect(), JoinMessage{code});
+    ExpectRefused(last, ERR_ROOM_FULL);
+    // A REJOIN for the awaited seat with its token is its player's.
+    const ConnectionId host = Connect();
+    Send(host, RejoinMessage{code, 0, Token(code, 0, 9), 9});
+    EXPECT_EQ(Next<WelcomeMessage>(host).peer, PEER_PRESENT);
+    EXPECT_EQ(Next<PeerMessage>(guest).state, PEER_PRESENT);
+    Wait(*lobby, 5000);
+    EXPECT_FALSE(Heard(guest)) << "the wait outlived the seat's taking";
+    EXPECT_FALSE(Heard(host));
+}
+
+// Behind the proxy the path chose the server: the first message must name the room the path does.
+TEST_F(LobbyTest, AFirstMessageNamingAnotherRoomThanThePathIsRefused) {
+    const Match match = Meet();
+    const RoomCode other = MakeRoomCode(999);
+    const Message elsewhere[] = {
+        JoinMessage{match.welcome.code}, WatchMessage{match.welcome.code},
+        RejoinMessage{match.welcome.code, 1, Token(match.welcome.code, 1, match.welcome.seed),
+                      match.welcome.seed},
+        HostMessage{kNoRoomCode}, QuickMessage{match.welcome.code}};
+    for (const Message& message : elsewhere) {
+        const ConnectionId connection = ConnectTo(*lobby, "10.0.0.2", other);
+        Send(connection, message);
+        ExpectRefused(connection, ERR_WRONG_ROOM);
+    }
+    EXPECT_FALSE(Heard(match.host)) << "the room the message named heard of it";
+    EXPECT_FALSE(Heard(match.guest));
+    // The path's own room is the connection's to open, and to watch.
+    const ConnectionId host = ConnectTo(*lobby, "10.0.0.2", other);
+    Send(host, HostMessage{other});
+    EXPECT_EQ(Next<WelcomeMessage>(host).code, other);
+    const ConnectionId spectator = ConnectTo(*lobby, "10.0.0.2", match.welcome.code);
+    Send(spectator, WatchMessage{match.welcome.code});
+    EXPECT_EQ(Next<WelcomeMessage>(spectator).seat, kSpectatorSeat);
+    // A game message first names no room: unexpected, as on any path.
+    const ConnectionId early = ConnectTo(*lobby, "10.0.0.2", other);
+    Send(early, InputsMessage{0, 0, 0, Ticks(1, 0)});
+    ExpectRefused(early, ERR_UNEXPECTED);
+}
+
+TEST_F(LobbyTest, ASenderTickPastTheLongestMatchIsOutOfTheWindow) {
+    const Match match = Meet();
+    Send(match.host, InputsMessage{0, kMaxMatchTicks, 0, Ticks(1, 0)});
+    EXPECT_EQ(Inputs(match.guest, 0, 0, 1).size(), 1u);
+    Send(match.host, InputsMessage{0, kMaxMatchTicks + 1, 1, Ticks(1, 0)});
+    ExpectRefused(match.host, ERR_OUT_OF_WINDOW);
+    EXPECT_EQ(Next<PeerMessage>(match.guest).state, PEER_AWAY);
+    Send(match.guest, InputsMessage{1, 0xFFFFFFFFu, 0, Ticks(1, 0)});
+    ExpectRefused(match.guest, ERR_OUT_OF_WINDOW);
+}
+
+// Thousands of connections due at once are let go a batch at a time, and the
+// lobby says the rest are due at once, so that the transport comes back
+// for them after serving the others.
+TEST_F(LobbyTest, IdleConnectionsAreLetGoInBatches) {
+    const Match match = Meet();
+    const ConnectionId firstIdle = last + 1;
+    for (int i = 0; i < 1000; ++i)
+        Connect("10.0.0.8");
+    now += Limits().joinMs;
+    size_t refused = 0;
+    int calls = 0;
+    while (refused < 1000) {
+        ASSERT_LE(lobby->NextDeadline(), now) << "more are due";
+        ASSERT_LT(++calls, 100);
+        lobby->Expire(now);
+        size_t total = 0;
+        for (ConnectionId idle = firstIdle; idle < firstIdle + 1000; ++idle)
+            total += out.closed.count(idle);
+        EXPECT_GT(total, refused) << "an Expire let none go";
+        EXPECT_LE(total - refused, 64u) << "an Expire let more than a batch go";
+        refused = total;
+        EXPECT_EQ(lobby->Violations(), "");
+    }
+    EXPECT_GT(calls, 10);
+    EXPECT_TRUE(lobby->NextDeadline() < 0 || lobby->NextDeadline() > now);
+    for (ConnectionId idle = firstIdle; idle < firstIdle + 1000; ++idle)
+        ExpectRefused(idle, ERR_IDLE);
+    EXPECT_FALSE(out.closed.count(match.host));
+    EXPECT_FALSE(out.closed.count(match.guest));
+}
+
+// A long match's log goes out as the client reads, within each Feed's
+// budget, while both players go on: the spectator gets each seat's log
+// whole, in order, with no gap and no repeat, then the live inputs.
+TEST_F(LobbyTest, ALongLogIsFedAsTheClientReadsWithLiveInputsAfterIt) {
+    LobbyLimits limits = Limits();
+    limits.messagesPerSecond = 100000;
+    limits.spectatorsPerRoom = 10;
+    lobby = NewLobby(limits);
+    const Match match = Meet();
+    std::mt19937 random(7);
+    std::vector<TickInput> sent[kSeats];
+    auto play = [&](int seat, size_t count) {
+        const ConnectionId player = seat == 0 ? match.host : match.guest;
+        for (size_t done = 0; done < count;) {
+            const size_t size = std::min<size_t>(count - done, 1 + random() % kMaxInputsPerMessage);
+            std::vector<TickInput> inputs;
+            for (size_t i = 0; i < size; ++i)
+                inputs.push_back({static_cast<uint8_t>(random() % 5), 0});
+            Send(player,
+                 InputsMessage{static_cast<uint8_t>(seat), static_cast<uint32_t>(sent[seat].size() + size),
+                               static_cast<uint32_t>(sent[seat].size()), inputs});
+            sent[seat].insert(sent[seat].end(), inputs.begin(), inputs.end());
+            done += size;
+        }
+    };
+    // Turns of at most the window, so that neither runs ahead: 60,000 ticks each.
+    for (int turn = 0; turn < 500; ++turn) {
+        play(0, 120);
+        play(1, 120);
+    }
+    out.inbox.clear();
+
+    const ConnectionId spectator = Connect("10.0.0.9");
+    out.sent[spectator] = 0;
+    Send(spectator, WatchMessage{match.welcome.code});
+    const size_t welcomeBytes = Encode(WelcomeMessage{}).size();
+    EXPECT_EQ(Next<WelcomeMessage>(spectator).loggedTicks, (std::array<uint32_t, 2>{60000, 60000}));
+    EXPECT_LE(out.sent[spectator], welcomeBytes + 32 * 1024) << "more than the first piece went at once";
+    EXPECT_GT(out.sent[spectator], welcomeBytes + 16 * 1024) << "the first piece is small";
+    EXPECT_TRUE(out.pending.count(spectator)) << "the lobby holds the rest, and says so";
+
+    std::vector<TickInput> heard[kSeats];
+    auto hear = [&] {
+        while (Heard(spectator)) {
+            const Message message = out.inbox[spectator].front();
+            out.inbox[spectator].pop_front();
+            if (std::holds_alternative<SpectatorsMessage>(message)) continue;
+            ASSERT_TRUE(std::holds_alternative<InputsMessage>(message)) << "type " << TypeOf(message);
+            const InputsMessage& m = std::get<InputsMessage>(message);
+            ASSERT_LT(m.seat, kSeats);
+            ASSERT_EQ(m.firstTick, heard[m.seat].size()) << "a gap or a repeat in seat " << int{m.seat};
+            heard[m.seat].insert(heard[m.seat].end(), m.inputs.begin(), m.inputs.end());
+        }
+    };
+    hear();
+    int feeds = 0;
+    for (bool held = true; held; ++feeds) {
+        ASSERT_LT(feeds, 100000);
+        // Live inputs keep coming, of both seats, some during each seat's part of the log.
+        if (feeds % 3 == 0) play(feeds % 2, 1 + random() % 60);
+        if (sent[0].size() > sent[1].size() + 60) play(1, sent[0].size() - sent[1].size());
+        if (sent[1].size() > sent[0].size() + 60) play(0, sent[1].size() - sent[0].size());
+        const size_t budget = random() % 3 == 0 ? random() % 40 : 1 + random() % 6000;
+        const size_t before = out.sent[spectator];
+        held = lobby->Feed(spectator, budget);
+        EXPECT_LE(out.sent[spectator] - before, budget) << "past the budget";
+        hear();
+        EXPECT_EQ(lobby->Violations(), "");
+    }
+    EXPECT_GT(feeds, 20);
+    play(0, 50);
+    play(1, 70);
+    hear();
+    EXPECT_EQ(heard[0], sent[0]);
+    EXPECT_EQ(heard[1], sent[1]);
+    EXPECT_FALSE(lobby->Feed(spectator, 100000)) << "nothing more is held";
+    EXPECT_FALSE(Heard(spectator));
+
+    // A guest back after a drop: both logs, its own as long as it was at its
+    // WELCOME (what it sends after that it holds), and the host's live after it.
+    out.inbox[match.host].clear();
+    lobby->Disconnected(match.guest, now);
+    EXPECT_EQ(Next<PeerMessage>(match.host).state, PEER_AWAY);
+    const ConnectionId guest = Connect();
+    Send(guest, RejoinMessage{match.welcome.code, 1, Token(match.welcome.code, 1, match.welcome.seed),
+                              match.welcome.seed});
+    const WelcomeMessage back = Next<WelcomeMessage>(guest);
+    EXPECT_EQ(back.loggedTicks[1], sent[1].size());
+    out.inbox[match.host].clear();
+    std::vector<TickInput> guestHeard[kSeats];
+    auto guestHears = [&] {
+        while (Heard(guest)) {
+            const InputsMessage m = Next<InputsMessage>(guest);
+            ASSERT_EQ(m.firstTick, guestHeard[m.seat].size()) << "a gap or a repeat in seat " << int{m.seat};
+            guestHeard[m.seat].insert(guestHeard[m.seat].end(), m.inputs.begin(), m.inputs.end());
+        }
+    };
+    const size_t guestLogged = sent[1].size();
+    guestHears();
+    for (bool held = true; held;) {
+        // The guest sends on from its log's end, the host keeps within the window.
+        std::vector<TickInput> more = Ticks(20, 1);
+        Send(guest, InputsMessage{1, static_cast<uint32_t>(sent[1].size() + 20),
+                                  static_cast<uint32_t>(sent[1].size()), more});
+        sent[1].insert(sent[1].end(), more.begin(), more.end());
+        play(0, 20);
+        held = lobby->Feed(guest, 8000);
+        guestHears();
+    }
+    guestHears();
+    EXPECT_EQ(guestHeard[0], sent[0]);
+    EXPECT_EQ(guestHeard[1], std::vector<TickInput>(sent[1].begin(), sent[1].begin() + guestLogged));
+    play(0, 5);
+    guestHears();
+    EXPECT_EQ(guestHeard[0], sent[0]);
+
+    // A connection that goes takes its place in the log along.
+    const ConnectionId dropped = Connect("10.0.0.9");
+    Send(dropped, WatchMessage{match.welcome.code});
+    EXPECT_TRUE(out.pending.count(dropped));
+    lobby->Disconnected(dropped, now);
+    out.closed[dropped] = ERR_NONE;  // anything sent to it now fails the test
+    EXPECT_FALSE(lobby->Feed(dropped, 100000));
+    play(0, 5);
+    const ConnectionId refused = Connect("10.0.0.9");
+    Send(refused, WatchMessage{match.welcome.code});
+    lobby->Refuse(refused, ERR_TOO_LARGE, now);
+    EXPECT_FALSE(lobby->Feed(refused, 100000));
+    EXPECT_EQ(lobby->Violations(), "");
+}
+
+// An address's WATCHes pass at two a second, ten at once.
+TEST_F(LobbyTest, WatchesFromAnAddressPassAtTheirRate) {
+    LobbyLimits limits = Limits();
+    limits.spectatorsPerRoom = 100;
+    limits.guessesPerMinute = 100;
+    lobby = NewLobby(limits);
+    const Match match = Meet();
+    auto watch = [&](std::string_view address, const RoomCode& code = kNoRoomCode) {
+        const ConnectionId spectator = Connect(address);
+        Send(spectator, WatchMessage{code == kNoRoomCode ? match.welcome.code : code});
+        return spectator;
+    };
+    // An unknown code counts as much as a known one.
+    ExpectRefused(watch("10.0.0.7", MakeRoomCode(31337)), ERR_UNKNOWN_ROOM);
+    for (int i = 1; i < 10; ++i)
+        EXPECT_EQ(Next<WelcomeMessage>(watch("10.0.0.7")).seat, kSpectatorSeat);
+    ExpectRefused(watch("10.0.0.7"), ERR_TOO_MANY_WATCHES);
+    EXPECT_EQ(Next<WelcomeMessage>(watch("10.0.0.8")).seat, kSpectatorSeat) << "another address";
+    Wait(*lobby, 499);
+    ExpectRefused(watch("10.0.0.7"), ERR_TOO_MANY_WATCHES);
+    Wait(*lobby, 1);
+    Next<WelcomeMessage>(watch("10.0.0.7"));
+    ExpectRefused(watch("10.0.0.7"), ERR_TOO_MANY_WATCHES);
+    // The address's rooms ending forget nothing of its watches.
+    const ConnectionId host = Connect("10.0.0.7");
+    Send(host, HostMessage{kNoRoomCode});
+    Next<WelcomeMessage>(host);
+    Send(host, LeaveMessage{});
+    ExpectRefused(watch("10.0.0.7"), ERR_TOO_MANY_WATCHES);
+    Wait(*lobby, 5000);
+    for (int i = 0; i < 10; ++i)
+        Next<WelcomeMessage>(watch("10.0.0.7"));
+    ExpectRefused(watch("10.0.0.7"), ERR_TOO_MANY_WATCHES);
+    // Nothing is left to expire but the memory of the room that ended.
+    for (int i = 0; i < 3; ++i)
+        Wait(*lobby, 60000);
+    EXPECT_GT(lobby->NextDeadline(), now + 3000 * 1000);
 }
 
 }  // namespace
