@@ -8,8 +8,10 @@ at it, which crashed the server. The wait gives the seat up (the host hears
 it is gone), the host leaves, and both servers go on: a new match plays on
 each. First directly against the two servers, then through HAProxy
 (deploy/haproxy.cfg, as cluster.py runs it), where the host comes to
-/play/CODE and the REJOIN and JOIN come by paths that lead to the other
-server; a JOIN at /play/CODE reaches the room itself, which is then whole.
+/play/CODE and the REJOIN and JOIN come by another room's path that leads to
+the other server: that server refuses them (the path names another room),
+and rebuilds nothing; the proxy refuses a path that names no room. A JOIN at
+/play/CODE reaches the room itself, which is then whole.
 
 Usage: rebuilt_room_test.py SERVER
 Exits with 77 (skipped) after the direct part where HAProxy or openssl is
@@ -21,6 +23,8 @@ import shutil
 import sys
 import tempfile
 import time
+
+import websocket
 
 import cluster
 import server_process
@@ -99,20 +103,38 @@ def direct(program, key):
 
 
 def paths_to_servers(servers):
-    """A path to each server through the proxy, one that names no room: a probe hosts there and reads whose log
-    has the room."""
+    """A room's path that leads to each server through the proxy: a probe hosts there and reads whose log has
+    the room."""
     found = {}
-    for number in range(200):
-        path = "/lobby-%d" % number
-        probe = Client(servers.proxy.ws, path)
-        probe.send(wire.host())
-        code = probe.expect(wire.WELCOME, seat=0)["code"]
-        found.setdefault(servers.server_of("room %s: created" % code.decode()), path)
+    for _ in range(200):
+        code = cluster.new_code()
+        probe = Client(servers.proxy.ws, "/play/" + code.decode())
+        probe.send(wire.host(code))
+        if probe.receive()["type"] != wire.WELCOME:
+            continue
+        found.setdefault(servers.server_of("room %s: created" % code.decode()), "/play/" + code.decode())
         probe.send(wire.leave())
         probe.expect("close", status=1000)
         if len(found) == 2:
             return found
     raise AssertionError("every path went to one server")
+
+
+def refused_elsewhere(front, welcome, path):
+    """Through a path that leads to the other server, the room's REJOIN and JOIN are refused by that server,
+    which rebuilds nothing; a path that names no room is refused by the proxy."""
+    code, seed, token = welcome["code"], welcome["seed"], welcome["token"]
+    for message in (wire.rejoin(code, 0, token, seed), wire.join(code)):
+        stranger = Client(front, path)
+        stranger.send(message)
+        stranger.expect_error(wire.ERR_WRONG_ROOM)
+    for path in ("/play", "/lobby"):
+        try:
+            Client(front, path)
+        except websocket.WebSocketBadStatusException as refusal:
+            assert refusal.status_code == 403, refusal
+        else:
+            raise AssertionError("the proxy let an upgrade to %s through" % path)
 
 
 def meet(front, code):
@@ -142,8 +164,8 @@ def through_proxy(program):
             if welcome["type"] == wire.WELCOME:
                 break
         home = servers.server_of("room %s: created" % code.decode())
-        other = 1 - home
-        rebuild_and_refuse(front, welcome, servers.servers[other], paths[other])
+        refused_elsewhere(front, welcome, paths[1 - home])
+        assert not any("rebuilt" in line for server in servers.servers for line in server.seen), "a room rebuilt"
         # At the room's own path a JOIN reaches the room itself, which is then whole.
         guest = Client(front, "/play/" + code.decode())
         guest.send(wire.join(code))
