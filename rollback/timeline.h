@@ -9,8 +9,8 @@
 
 #include "game/game.h"
 #include "game/snapshot.h"
+#include "protocol/tick_input.h"
 #include "rollback/tick_clock.h"
-#include "rollback/tick_input.h"
 
 class Timeline {
 public:
