@@ -17,7 +17,6 @@ public:
     static constexpr int kPlayers = 2;
     // How many of the latest ticks it can go back to, and holds lines for.
     static constexpr int kDepth = 64;
-    static constexpr int kBoardSize = 7;  // the board the program plays on
 
     // The first game is dealt from `matchSeed`.
     explicit Timeline(uint32_t matchSeed);
