@@ -75,5 +75,5 @@ std::string DefaultReplayPath(const char* code, std::time_t when, const char* da
     const std::string data = dataHome && *dataHome ? dataHome : std::string(home ? home : "") + "/.local/share";
     char name[48];
     std::strftime(name, sizeof name, "-%Y%m%d-%H%M%S", std::localtime(&when));
-    return data + "/rolvo/replays/" + code + name + kReplayExtension;
+    return data + "/" + kReplayFolder + "/" + code + name + kReplayExtension;
 }
