@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "audio/audio.h"
+#include "game/constants.h"
 #include "hud/hud.h"
 #include "render/render.h"
 #include "session/session.h"
@@ -47,7 +48,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
     if (!ReadCommandLine(lpCmdLine, &exitStatus)) return exitStatus;
 
     g_numPlayers = 2;
-    Game game(0, 7, g_numPlayers, FirstGameSeed());
+    Game game(0, kBoardSize, g_numPlayers, FirstGameSeed());
     g_pGame = &game;
 
     const DWORD startTime = timeGetTime();

@@ -5,6 +5,7 @@
 
 #include <variant>
 
+#include "protocol/endpoint.h"
 #include "protocol/room_code.h"
 #include "protocol/wire.h"
 
@@ -16,7 +17,7 @@ int OnLwsEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, size
 }
 
 const lws_protocols kProtocols[] = {
-    {"rolvo", OnLwsEvent, 0, kMaxMessageBytes, 0, nullptr, 0},
+    {kSubprotocol, OnLwsEvent, 0, kMaxMessageBytes, 0, nullptr, 0},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
@@ -46,11 +47,11 @@ bool Connect(lws_context* context, int port, const char* source, void* user, lws
     info.context = context;
     info.address = "127.0.0.1";
     info.port = port;
-    info.path = "/play";
+    info.path = kPlayPath;
     info.host = "127.0.0.1";
     info.origin = "127.0.0.1";
-    info.protocol = "rolvo";
-    info.local_protocol_name = "rolvo";
+    info.protocol = kSubprotocol;
+    info.local_protocol_name = kSubprotocol;
     info.iface = source;
     info.userdata = user;
     info.pwsi = wsi;

@@ -26,7 +26,7 @@ public:
 // a benchmark's clients need a descriptor each.
 unsigned int RaiseOpenFileLimit();
 
-// A context for client connections speaking "rolvo", listening nowhere; null if lws cannot make one.
+// A context for client connections speaking the subprotocol, listening nowhere; null if lws cannot make one.
 lws_context* CreateClientContext(ClientEvents& events);
 
 // Opens a WebSocket to rolvo-server on 127.0.0.1:`port` from `source`; the

@@ -9,6 +9,7 @@
 #include "bench/heap_count.h"
 #include "bench/quiet_stdout.h"
 #include "bot/computer_player.h"
+#include "game/constants.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct Costs {
 };
 
 void PlayGame(int level, unsigned seed, Costs& costs) {
-    Game game(0, 7, 2);
+    Game game(0, kBoardSize, 2);
     srand(seed);
     ComputerPlayer players[2] = {ComputerPlayer(0, level), ComputerPlayer(1, level)};
     bool started = false;

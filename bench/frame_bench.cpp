@@ -12,6 +12,7 @@
 #include "bench/frame_cubes.h"
 #include "bench/heap_count.h"
 #include "bench/scene.h"
+#include "game/constants.h"
 #include "hud/hud.h"
 #include "platform/d3d9_bench.h"
 #include "platform/d3d9_ext.h"
@@ -145,7 +146,7 @@ bool RunFrameBenchmarks(std::vector<Row>* rows) {
     GetClientRect(hWnd, &client);
     g_fAspect = static_cast<float>(client.right) / static_cast<float>(client.bottom);
 
-    Game game(0, 7, 2);
+    Game game(0, kBoardSize, 2);
     SetUpFrameScene(game);
     // All the HUD can show at once: both scores, a chain's multiplier beside
     // one, and the banner of a game that is over with the key under it.

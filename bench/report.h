@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "server/now.h"
+
 struct Row {
     std::string figure;
     std::string measured;
@@ -20,11 +22,6 @@ using Clock = std::chrono::steady_clock;
 
 inline double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// Now on Clock, in microseconds: the time light clients stamp their inputs with.
-inline int64_t NowUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
 
 double Median(std::vector<double> values);

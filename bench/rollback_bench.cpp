@@ -8,6 +8,7 @@
 
 #include "bench/benchmarks.h"
 #include "bench/heap_count.h"
+#include "game/constants.h"
 #include "game/snapshot.h"
 #include "rollback/session.h"
 #include "rollback/tick_clock.h"
@@ -151,7 +152,7 @@ Row HeapRow(const std::string& figure, const Costs& costs) {
 
 void RunRollbackBenchmarks(std::vector<Row>* rows) {
     Discard discard;
-    Game game(0, Timeline::kBoardSize, Timeline::kPlayers, 5);
+    Game game(0, kBoardSize, Timeline::kPlayers, 5);
     game.logSink = &discard;
     std::vector<GameSnapshot> ring(kRing);
     Commands players[2] = {Commands(1), Commands(2)};

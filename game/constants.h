@@ -3,6 +3,8 @@
 // reads them here, so that a change to a rule is made once.
 #pragma once
 
+// The board the program plays on, alone or online.
+inline constexpr int kBoardSize = 7;
 // The start cells (1 and n - 2) need at least three cells per side to lie on
 // the board apart from its edge, so smaller boards are raised to this.
 inline constexpr int kMinBoardSize = 3;

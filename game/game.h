@@ -6,11 +6,10 @@
 
 #include <vector>
 
+#include "game/direction.h"
 #include "game/random.h"
 
 enum CellState { FREE, OCCUPIED, SLIDING_OUT, SLIDING_IN, ROLLING_OUT, ROLLING_IN, SINKING, RISING };
-
-enum Direction { UP, DOWN, LEFT, RIGHT, NONE };
 
 enum EventKind {
     ROLL,

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/websocket.h"
+#include "protocol/endpoint.h"
+#include "protocol/overloaded.h"
 #include "protocol/room_code.h"
 #include "protocol/wire.h"
 
@@ -14,7 +16,6 @@ void (*g_pfnOnlineStateFault)(int seat, RollbackSession& session);
 
 namespace {
 
-constexpr char kSubprotocol[] = "rolvo";
 // A connection that drops is made again at once, for a server that died has
 // others behind the proxy to take its rooms over: a tenth of a second later,
 // then half a second, then twice as long each time, up to eight seconds. One
@@ -34,13 +35,6 @@ constexpr int kHashMemoryTicks = 8 * OnlineMatch::kHashTicks;
 // A spectator that runs more ticks than this in a turn is catching up: their
 // sounds are long past.
 constexpr int kCatchUpTicks = 8;
-
-template <typename... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
-template <typename... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 std::string CodeString(const RoomCode& code) { return std::string(CodeText(code)); }
 
@@ -158,8 +152,9 @@ void OnlineMatch::Say(const char* format, ...) {
 
 void OnlineMatch::Connect() {
     // Behind a proxy that routes by room, the code in the path finds the room's server.
-    const std::string path = "/play/" + CodeString(welcomed_ ? code_ : request_.code());
-    socket_ = WebSocketConnect(settings_.server.host.c_str(), settings_.server.port, path.c_str(), kSubprotocol);
+    const std::string path = kPlayPath + CodeString(welcomed_ ? code_ : request_.code());
+    socket_ = WebSocketConnect(settings_.server.host.c_str(), settings_.server.port, path.c_str(), kSubprotocol,
+                               kMaxMessageBytes);
     helloSent_ = false;
     if (!socket_) Dropped();
 }

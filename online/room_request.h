@@ -29,9 +29,9 @@ public:
     // The server's answers that send the player to a new connection: true
     // when the answer is one of them, and the request is changed for it.
     //  - MATCHED: join the room of the player who waited;
-    //  - ERROR 8 to a HOST or QUICK: the code was taken, a new one is drawn;
-    //  - ERROR 6 to the JOIN of a quick match: that player left meanwhile,
-    //    so ask again.
+    //  - ERR_CODE_TAKEN to a HOST or QUICK: a new code is drawn;
+    //  - ERR_UNKNOWN_ROOM or ERR_ROOM_FULL to the JOIN of a quick match: that
+    //    player left or was given to another meanwhile, so ask again.
     bool Matched(const RoomCode& partner);
     bool Refused(int reason);
     // A quick match's host whose room ended before anyone came asks again.

@@ -25,8 +25,11 @@ struct WebSocket;
 
 enum WebSocketState { WEBSOCKET_CONNECTING, WEBSOCKET_OPEN, WEBSOCKET_CLOSED };
 
-// Starts connecting; `path` starts with '/'. Null when it cannot even begin.
-WebSocket* WebSocketConnect(const char* host, int port, const char* path, const char* subprotocol);
+// Starts connecting; `path` starts with '/'. A message received that is larger
+// than `maxMessageBytes` is dropped whole, rather than held however large it
+// grows. Null when it cannot even begin.
+WebSocket* WebSocketConnect(const char* host, int port, const char* path, const char* subprotocol,
+                            size_t maxMessageBytes);
 
 // Does what is due (the handshake, sending, receiving) without waiting, and
 // says where the connection stands.

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "rollback/tick_input.h"
+#include "protocol/tick_input.h"
 
 // Bumped whenever a message changes. A connection's first message (HOST, JOIN,
 // REJOIN, WATCH, QUICK) starts with it, and a side of another version is

@@ -11,6 +11,10 @@
 
 #include "protocol/messages.h"
 
+// How a replay file's name ends: the program names the files it saves so, and
+// the page the replays it offers (web/CMakeLists.txt reads it from here).
+inline constexpr char kReplayExtension[] = ".rlvr";
+
 struct Replay {
     uint16_t version = kProtocolVersion;
     uint32_t seed = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "game/constants.h"
+
 RollbackSession::RollbackSession(int localPlayer, uint32_t matchSeed, RollbackSettings settings,
                                  GameLog* confirmedLog, TickWatcher* watcher)
     : timeline_(matchSeed),
@@ -95,7 +97,7 @@ bool RollbackSession::LoadConfirmedState(const uint8_t* data, size_t size) {
         static_cast<int>(tick) < current_ - Timeline::kDepth + 1)
         return false;
     if (!ReadSnapshot(data + kStateHeaderBytes, size - kStateHeaderBytes, received_) ||
-        received_.boardSize != Timeline::kBoardSize || received_.playerCount != Timeline::kPlayers)
+        received_.boardSize != kBoardSize || received_.playerCount != Timeline::kPlayers)
         return false;
     timeline_.Restore(static_cast<int>(tick), received_, data[4] == 1);
     while (timeline_.next() < current_)

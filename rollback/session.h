@@ -4,7 +4,7 @@
 //
 // Time. The game moves in ticks of kTickMs, numbered from 0 on both sides;
 // TickClock turns each frame's elapsed time into the ticks due. A tick is
-// run with both players' inputs (tick_input.h): a direction, and the flags
+// run with both players' inputs (protocol/tick_input.h): a direction, and the flags
 // that pause the game or start a new one, which thereby take effect at the
 // same tick on both sides. A new game's board comes from NewGameSeed, so both
 // sides deal the same one; the first is dealt from the match seed.
@@ -48,7 +48,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "rollback/tick_input.h"
+#include "protocol/tick_input.h"
 #include "rollback/timeline.h"
 
 // Told of every tick a session runs, each time it runs it (again, after going

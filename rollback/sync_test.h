@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "rollback/tick_input.h"
+#include "protocol/tick_input.h"
 #include "rollback/timeline.h"
 
 class SyncTest {

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/constants.h"
+#include "rollback/new_game_seed.h"
+
 Timeline::Timeline(uint32_t matchSeed) : matchSeed_(matchSeed), game_(0, kBoardSize, kPlayers, matchSeed) {
     game_.logSink = &capture_;
 }

@@ -9,15 +9,14 @@
 
 #include "game/game.h"
 #include "game/snapshot.h"
+#include "protocol/tick_input.h"
 #include "rollback/tick_clock.h"
-#include "rollback/tick_input.h"
 
 class Timeline {
 public:
     static constexpr int kPlayers = 2;
     // How many of the latest ticks it can go back to, and holds lines for.
     static constexpr int kDepth = 64;
-    static constexpr int kBoardSize = 7;  // the board the program plays on
 
     // The first game is dealt from `matchSeed`.
     explicit Timeline(uint32_t matchSeed);

@@ -2,19 +2,15 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <utility>
 
+#include "server/now.h"
+
 namespace {
 
 constexpr int64_t kAnswerMs = 2000;
-
-int64_t NowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 

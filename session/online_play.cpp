@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "bot/computer_player.h"
+#include "game/constants.h"
 #include "online/match.h"
 #include "protocol/room_code.h"
 #include "session/replay_play.h"
@@ -57,7 +58,7 @@ void TakeOnlineTurn() {
     if (play.match.status().end == END_ROOM_ENDED) SaveReplay(play.match);
     KeepReplay(play.match);
     if (!play.match.started()) return;
-    if (!play.frame) play.frame.emplace(0, Timeline::kBoardSize, Timeline::kPlayers, 0u);
+    if (!play.frame) play.frame.emplace(0, kBoardSize, Timeline::kPlayers, 0u);
     play.match.Present(*play.frame);
     g_pGame = &*play.frame;
 }

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <limits>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "online/server_address.h"
 #include "protocol/room_code.h"
+#include "session/replay_saving.h"
 
 namespace {
 
@@ -48,12 +50,119 @@ bool ParseSeed(const std::string& text, std::optional<unsigned>& seed) {
     return true;
 }
 
-bool IsCode(std::string& text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+// A room code, kept in capitals in *text.
+bool TakeCode(const std::string& value, std::string* text) {
+    *text = value;
+    std::transform(text->begin(), text->end(), text->begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     RoomCode code;
-    if (text.size() != code.size()) return false;
-    std::copy(text.begin(), text.end(), code.begin());
+    if (text->size() != code.size()) return false;
+    std::copy(text->begin(), text->end(), code.begin());
     return IsRoomCode(code);
+}
+
+// The computer's strengths, from a beginner's up.
+constexpr int kLowestLevel = 1;
+constexpr int kHighestLevel = 3;
+
+// "1|2|3", or "1, 2 or 3".
+std::string Levels(const char* between, const char* last) {
+    std::string text = std::to_string(kLowestLevel);
+    for (int level = kLowestLevel + 1; level <= kHighestLevel; ++level)
+        text += (level == kHighestLevel ? last : between) + std::to_string(level);
+    return text;
+}
+
+const std::string kSeeds = "0 to " + std::to_string(std::numeric_limits<unsigned>::max());
+
+// One option: how the usage shows it, and what it does. An option with a value
+// takes the next word (empty where there is none) and may refuse it, with
+// `refusal` as the reason.
+struct Option {
+    const char* name;
+    const char* value;  // what the usage calls it; null for an option that takes none
+    std::string help;   // what the usage says of it, with its default; may run over lines
+    std::string refusal;
+    bool (*take)(std::string value, Options& options);
+};
+
+// The usage text is made from this table, and its defaults from a default
+// Options, so that the text cannot tell another default than the code has.
+const std::vector<Option>& Table() {
+    static const Options defaults;
+    static const std::vector<Option> table = {
+        {"--cpu", "PLAYERS", "the computer steers these players (2: play alone as player 1)",
+         "--cpu takes the players the computer steers: 1, 2 or 1,2",
+         [](std::string value, Options& options) { return ParsePlayers(value, options.computer); }},
+        {"--level", "N",
+         "the computer's strength, " + std::to_string(kLowestLevel) + " (beginner) to " +
+             std::to_string(kHighestLevel) + " (default " + std::to_string(defaults.level) + ")",
+         "--level takes " + Levels(", ", " or "),
+         [](std::string value, Options& options) {
+             if (value.size() != 1 || value[0] < '0' + kLowestLevel || value[0] > '0' + kHighestLevel)
+                 return false;
+             options.level = value[0] - '0';
+             return true;
+         }},
+        {"--no-hud", nullptr, "draw no text over the game", "",
+         [](std::string, Options& options) {
+             options.hud = false;
+             return true;
+         }},
+        {"--seed", "N", "deal the first board from N (" + kSeeds + "), not from the clock",
+         "--seed takes a number from " + kSeeds,
+         [](std::string value, Options& options) { return ParseSeed(value, options.seed); }},
+        {"--host", nullptr, "make a room for online play and show its code; you are player 1", "",
+         [](std::string, Options& options) {
+             options.host = true;
+             return true;
+         }},
+        {"--join", "CODE", "play online in the room of that code; you are player 2",
+         "--join takes the six characters of a room code",
+         [](std::string value, Options& options) { return TakeCode(value, &options.join); }},
+        {"--quick", nullptr, "play online whoever else is waiting for a quick match", "",
+         [](std::string, Options& options) {
+             options.quick = true;
+             return true;
+         }},
+        {"--watch", "CODE", "watch the match in the room of that code",
+         "--watch takes the six characters of a room code",
+         [](std::string value, Options& options) { return TakeCode(value, &options.watch); }},
+        {"--server", "HOST:PORT",
+         "the server of online play (default: ROLVO_SERVER, else " + std::string(kDefaultServer) + ")",
+         "--server takes HOST:PORT",
+         [](std::string value, Options& options) {
+             ServerAddress address;
+             options.server = value;
+             return ParseServerAddress(options.server, &address);
+         }},
+        {"--save-replay", "FILE",
+         std::string("online, save the match's replay there (default: a file named by\nroom and time in "
+                     "$XDG_DATA_HOME/") +
+             kReplayFolder + ")",
+         "--save-replay takes a file",
+         [](std::string value, Options& options) {
+             options.saveReplay = value;
+             return !value.empty();
+         }},
+        {"--replay", "FILE", "play a saved replay back", "--replay takes a file",
+         [](std::string value, Options& options) {
+             options.replay = value;
+             return !value.empty();
+         }},
+    };
+    return table;
+}
+
+// "  --cpu PLAYERS       the computer steers ...", the help in a column of its own.
+std::string UsageLine(const Option& option) {
+    constexpr size_t kHelpColumn = 22;
+    std::string line =
+        std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+    line.resize(kHelpColumn, ' ');
+    for (char c : option.help)
+        line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+    return line + "\n";
 }
 
 }  // namespace
@@ -62,69 +171,26 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
     const std::vector<std::string> words = Words(commandLine);
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        const bool hasValue = i + 1 < words.size();
-        if (word == "--no-hud") {
-            options->hud = false;
-        } else if (word == "--help") {
+        if (word == "--help") {
             options->help = true;
-        } else if (word == "--cpu") {
-            if (!hasValue || !ParsePlayers(words[i + 1], options->computer)) {
-                *error = "--cpu takes the players the computer steers: 1, 2 or 1,2";
-                return false;
-            }
-            ++i;
-        } else if (word == "--level") {
-            const std::string value = hasValue ? words[i + 1] : "";
-            if (value != "1" && value != "2" && value != "3") {
-                *error = "--level takes 1, 2 or 3";
-                return false;
-            }
-            options->level = value[0] - '0';
-            ++i;
-        } else if (word == "--seed") {
-            if (!hasValue || !ParseSeed(words[i + 1], options->seed)) {
-                *error = "--seed takes a number from 0 to 4294967295";
-                return false;
-            }
-            ++i;
-        } else if (word == "--host") {
-            options->host = true;
-        } else if (word == "--quick") {
-            options->quick = true;
-        } else if (word == "--join") {
-            options->join = hasValue ? words[i + 1] : "";
-            if (!IsCode(options->join)) {
-                *error = "--join takes the six characters of a room code";
-                return false;
-            }
-            ++i;
-        } else if (word == "--watch") {
-            options->watch = hasValue ? words[i + 1] : "";
-            if (!IsCode(options->watch)) {
-                *error = "--watch takes the six characters of a room code";
-                return false;
-            }
-            ++i;
-        } else if (word == "--save-replay" || word == "--replay") {
-            if (!hasValue) {
-                *error = word + " takes a file";
-                return false;
-            }
-            (word == "--replay" ? options->replay : options->saveReplay) = words[++i];
-        } else if (word == "--server") {
-            ServerAddress address;
-            options->server = hasValue ? words[i + 1] : "";
-            if (!ParseServerAddress(options->server, &address)) {
-                *error = "--server takes HOST:PORT";
-                return false;
-            }
-            ++i;
-        } else {
+            continue;
+        }
+        const std::vector<Option>& table = Table();
+        const auto option =
+            std::find_if(table.begin(), table.end(), [&word](const Option& o) { return word == o.name; });
+        if (option == table.end()) {
             *error = "unknown option " + word;
             return false;
         }
+        const bool hasValue = i + 1 < words.size();
+        const std::string value = option->value && hasValue ? words[++i] : "";
+        if (!option->take(value, *options)) {
+            *error = option->refusal;
+            return false;
+        }
     }
-    if (options->host + !options->join.empty() + options->quick + !options->watch.empty() + !options->replay.empty() >
+    if (options->host + !options->join.empty() + options->quick + !options->watch.empty() +
+            !options->replay.empty() >
         1) {
         *error = "--host, --join, --quick, --watch and --replay do not go together";
         return false;
@@ -158,22 +224,16 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
 }
 
 const char* OptionsUsage() {
-    static const std::string usage =
-        "Usage: rolvo [--cpu 1|2|1,2] [--level 1|2|3] [--no-hud] [--seed N]\n"
-        "             [--host | --join CODE | --quick | --watch CODE] [--server HOST:PORT] [--save-replay FILE]\n"
-        "       rolvo [--no-hud] --replay FILE\n"
-        "  --cpu PLAYERS       the computer steers these players (2: play alone as player 1)\n"
-        "  --level N           the computer's strength, 1 (beginner) to 3 (default 2)\n"
-        "  --no-hud            draw no text over the game\n"
-        "  --seed N            deal the first board from N (0 to 4294967295), not from the clock\n"
-        "  --host              make a room for online play and show its code; you are player 1\n"
-        "  --join CODE         play online in the room of that code; you are player 2\n"
-        "  --quick             play online whoever else is waiting for a quick match\n"
-        "  --watch CODE        watch the match in the room of that code\n"
-        "  --server HOST:PORT  the server of online play (default: ROLVO_SERVER, else " +
-        std::string(kDefaultServer) + ")\n"
-        "  --save-replay FILE  online, save the match's replay there (default: a file named by\n"
-        "                      room and time in $XDG_DATA_HOME/rolvo/replays)\n"
-        "  --replay FILE       play a saved replay back\n";
+    static const std::string usage = [] {
+        std::string text =
+            "Usage: rolvo [--cpu 1|2|1,2] [--level " + Levels("|", "|") +
+            "] [--no-hud] [--seed N]\n"
+            "             [--host | --join CODE | --quick | --watch CODE] [--server HOST:PORT] "
+            "[--save-replay FILE]\n"
+            "       rolvo [--no-hud] --replay FILE\n";
+        for (const Option& option : Table())
+            text += UsageLine(option);
+        return text;
+    }();
     return usage.c_str();
 }

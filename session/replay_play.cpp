@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/globals.h"
+#include "game/constants.h"
 #include "online/replay_playback.h"
 #include "rollback/timeline.h"
 
@@ -17,7 +18,7 @@ struct Playing {
 
     ReplayPlayback playback;
     DWORD lastTurn;
-    Game frame{0, Timeline::kBoardSize, Timeline::kPlayers, 0u};
+    Game frame{0, kBoardSize, Timeline::kPlayers, 0u};
     OnlineStatus status{.welcomed = true, .link = LINK_UP, .peer = PEER_PRESENT, .replay = true};
 };
 

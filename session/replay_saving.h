@@ -12,6 +12,9 @@
 
 class OnlineMatch;
 
+// Where replays go under the data folder when no file is named.
+inline constexpr char kReplayFolder[] = "rolvo/replays";
+
 // Each turn: the file rewritten every few seconds of confirmed ticks.
 void KeepReplay(const OnlineMatch& match);
 // The match has ended here: written, and where said. Once; later calls do nothing.

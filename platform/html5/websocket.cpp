@@ -16,6 +16,7 @@ struct WebSocket {
     WebSocketState state = WEBSOCKET_CONNECTING;
     std::deque<std::vector<uint8_t>> outgoing;  // until the connection opens
     WebSocketInbox inbox;
+    size_t maxMessageBytes = 0;
 };
 
 namespace {
@@ -33,7 +34,8 @@ EM_BOOL OnOpen(int, const EmscriptenWebSocketOpenEvent*, void* user) {
 
 EM_BOOL OnMessage(int, const EmscriptenWebSocketMessageEvent* event, void* user) {
     auto* socket = static_cast<WebSocket*>(user);
-    if (!event->isText) socket->inbox.messages.emplace_back(event->data, event->data + event->numBytes);
+    if (!event->isText && event->numBytes <= socket->maxMessageBytes)
+        socket->inbox.messages.emplace_back(event->data, event->data + event->numBytes);
     return EM_TRUE;
 }
 
@@ -49,7 +51,8 @@ EM_BOOL OnClose(int, const EmscriptenWebSocketCloseEvent*, void* user) {
 
 }  // namespace
 
-WebSocket* WebSocketConnect(const char* host, int port, const char* path, const char* subprotocol) {
+WebSocket* WebSocketConnect(const char* host, int port, const char* path, const char* subprotocol,
+                            size_t maxMessageBytes) {
     const std::string name = std::string(host).find(':') != std::string::npos ? "[" + std::string(host) + "]" : host;
     const std::string url =
         std::string(PageIsSecure() ? "wss://" : "ws://") + name + ":" + std::to_string(port) + path;
@@ -61,6 +64,7 @@ WebSocket* WebSocketConnect(const char* host, int port, const char* path, const 
     if (handle <= 0) return nullptr;
     auto* socket = new WebSocket;
     socket->handle = handle;
+    socket->maxMessageBytes = maxMessageBytes;
     emscripten_websocket_set_onopen_callback(handle, socket, OnOpen);
     emscripten_websocket_set_onmessage_callback(handle, socket, OnMessage);
     emscripten_websocket_set_onerror_callback(handle, socket, OnError);

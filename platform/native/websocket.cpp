@@ -14,9 +14,6 @@
 
 namespace {
 
-// Larger messages than any the server sends are dropped whole rather than
-// grown without end.
-constexpr size_t kMaxMessageBytes = 1 << 20;
 constexpr int kCloseWaitMs = 500;
 
 // A server that vanished without closing (a cable pulled) is found out by a
@@ -48,6 +45,7 @@ struct WebSocket {
     bool closing = false;                        // WebSocketClose: the queue, then the closing handshake
     std::deque<std::vector<uint8_t>> outgoing;   // each with LWS_PRE bytes of room in front
     WebSocketInbox inbox;
+    size_t maxMessageBytes = 0;
     std::vector<uint8_t> partial;                // the message being received
     bool partialTooLarge = false;
 
@@ -85,7 +83,7 @@ struct WebSocket {
             partial.clear();
             partialTooLarge = false;
         }
-        if (partial.size() + size > kMaxMessageBytes) partialTooLarge = true;
+        if (partial.size() + size > maxMessageBytes) partialTooLarge = true;
         if (!partialTooLarge) partial.insert(partial.end(), data, data + size);
         if (!lws_is_final_fragment(from) || lws_remaining_packet_payload(from) > 0) return;
         if (lws_frame_is_binary(from) && !partialTooLarge) inbox.messages.push_back(std::move(partial));
@@ -130,10 +128,12 @@ void Serve(WebSocket* socket) {
 
 }  // namespace
 
-WebSocket* WebSocketConnect(const char* host, int port, const char* path, const char* subprotocol) {
+WebSocket* WebSocketConnect(const char* host, int port, const char* path, const char* subprotocol,
+                            size_t maxMessageBytes) {
     // The online code says what went wrong in its own words.
     lws_set_log_level(0, nullptr);
     auto* socket = new WebSocket;
+    socket->maxMessageBytes = maxMessageBytes;
     lws_context_creation_info info{};
     info.port = CONTEXT_PORT_NO_LISTEN;
     info.protocols = kProtocols;

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int kBoardSize = 7;
 constexpr int kPlayers = 2;
 constexpr int kIdleUpdateMs = 16;
 constexpr int kIdleUpdates = 100000;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "protocol/endpoint.h"
 #include "protocol/wire.h"
 #include "tests/online/server_process.h"
 
@@ -40,7 +41,7 @@ bool Is(const Message& message) {
 
 TEST(WebSocket, SendsWhatWaitsAtOnceAndBeforeItCloses) {
     TestServer server;
-    WebSocket* host = WebSocketConnect("127.0.0.1", server.port(), "/play", "rolvo");
+    WebSocket* host = WebSocketConnect("127.0.0.1", server.port(), kPlayPath, kSubprotocol, kMaxMessageBytes);
     ASSERT_NE(host, nullptr);
     Send(host, HostMessage{});  // before the connection is open
     RoomCode code{};
@@ -48,7 +49,7 @@ TEST(WebSocket, SendsWhatWaitsAtOnceAndBeforeItCloses) {
         if (Is<WelcomeMessage>(m)) code = std::get<WelcomeMessage>(m).code;
         return Is<WelcomeMessage>(m);
     }));
-    WebSocket* guest = WebSocketConnect("127.0.0.1", server.port(), "/play", "rolvo");
+    WebSocket* guest = WebSocketConnect("127.0.0.1", server.port(), kPlayPath, kSubprotocol, kMaxMessageBytes);
     Send(guest, JoinMessage{code});
     ASSERT_TRUE(PollFor(host, Is<PeerMessage>, guest));
 
@@ -75,7 +76,7 @@ TEST(WebSocket, AConnectionNobodyTakesReadsClosed) {
         TestServer gone;
         port = gone.port();
     }
-    WebSocket* socket = WebSocketConnect("127.0.0.1", port, "/play", "rolvo");
+    WebSocket* socket = WebSocketConnect("127.0.0.1", port, kPlayPath, kSubprotocol, kMaxMessageBytes);
     ASSERT_NE(socket, nullptr);
     EXPECT_FALSE(PollFor(socket, [](const Message&) { return true; }));
     EXPECT_EQ(WebSocketPoll(socket), WEBSOCKET_CLOSED);

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "game/constants.h"
 #include "session/session.h"
 
 const int kKeyCodes[kKeyCount] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'W', 'S', 'A', 'D'};
@@ -20,7 +21,6 @@ const char kKeyLetters[kKeyCount + 1] = "^v<>WSAD";
 
 namespace {
 
-constexpr int kBoardSize = 7;
 constexpr int kPlayers = 2;
 
 [[noreturn]] void Fail(const char* what) {

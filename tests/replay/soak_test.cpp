@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "game/constants.h"
 #include "tests/replay/random_input.h"
 #include "tests/replay/replay.h"
 
 namespace {
 
 constexpr long kUpdates = 1'000'000;
-constexpr int kBoardSize = 7;
 constexpr int kPlayers = 2;
 constexpr long kTurnsAfterGameOver = 500;
 constexpr std::time_t kFirstSecond = 1767225600;

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "rollback/tick_input.h"
+#include "rollback/new_game_seed.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/random.h"
-#include "rollback/tick_input.h"
+#include "protocol/tick_input.h"
 
 class RandomInputs {
 public:

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "game/game.h"
+#include "protocol/tick_input.h"
+#include "rollback/new_game_seed.h"
 #include "rollback/tick_clock.h"
-#include "rollback/tick_input.h"
 
 class StraightGame : public GameLog {
 public:

@@ -101,6 +101,23 @@ TEST(ParseOptions, RefusesTheRestAndSaysWhy) {
     }
 }
 
+// The usage names only options the program knows, and tells the default it
+// plays by.
+TEST(OptionsUsage, NamesKnownOptionsAndTheDefaultLevel) {
+    const std::string usage = OptionsUsage();
+    Options defaults;
+    std::string error;
+    ASSERT_TRUE(ParseOptions("", &defaults, &error));
+    EXPECT_NE(usage.find("(default " + std::to_string(defaults.level) + ")"), std::string::npos) << usage;
+    for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        const std::string name = usage.substr(at, usage.find_first_of(" ]|\n", at) - at);
+        Options options;
+        std::string refusal;
+        ParseOptions(name.c_str(), &options, &refusal);
+        EXPECT_EQ(refusal.find("unknown option"), std::string::npos) << name;
+    }
+}
+
 TEST(ReadCommandLine, HelpAndBadOptionsEndTheProgram) {
     int status = -1;
     testing::internal::CaptureStdout();

@@ -1,4 +1,4 @@
-#include "rollback/tick_input.h"
+#include "rollback/new_game_seed.h"
 
 uint32_t NewGameSeed(uint32_t matchSeed, int tick) {
     // splitmix64's finaliser over both: nearby ticks give unrelated seeds.

@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
-#include "game/game.h"
+#include "game/direction.h"
 
 // A tick's input flags; a tick takes each of them once, whichever player (or
 // both) sent it.
 enum InputFlag {
     PAUSE_TOGGLE = 1,  // pause, or go on
-    NEW_GAME = 2,      // a fresh board, dealt from NewGameSeed; the new game is not paused
+    NEW_GAME = 2,      // a fresh board, dealt from NewGameSeed (rollback/); the new game is not paused
 };
 
 struct TickInput {
@@ -33,7 +33,3 @@ struct TickedInput {
     int tick;
     TickInput input;
 };
-
-// The seed of the game started at `tick` in a match whose first game was
-// dealt from `matchSeed`: both sides deal the same board without a word.
-uint32_t NewGameSeed(uint32_t matchSeed, int tick);
