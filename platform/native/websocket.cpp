@@ -43,6 +43,7 @@ struct WebSocket {
     lws* wsi = nullptr;
     WebSocketState state = WEBSOCKET_CONNECTING;
     bool closing = false;                        // WebSocketClose: the queue, then the closing handshake
+    bool closeFirst = false;                     // the server did not close in time: this side does
     std::deque<std::vector<uint8_t>> outgoing;   // each with LWS_PRE bytes of room in front
     WebSocketInbox inbox;
     size_t maxMessageBytes = 0;
@@ -101,7 +102,7 @@ struct WebSocket {
             lws_callback_on_writable(from);
             return 0;
         }
-        if (!closing) return 0;
+        if (!closeFirst) return 0;
         lws_close_reason(from, LWS_CLOSE_STATUS_NORMAL, nullptr, 0);
         return -1;
     }
@@ -181,19 +182,32 @@ bool WebSocketReceive(WebSocket* socket, std::vector<uint8_t>* message) {
     return socket->inbox.Take(message);
 }
 
+// Served until the connection ends, or a deadline.
+void ServeUntil(WebSocket* socket, std::chrono::steady_clock::time_point deadline) {
+    while (socket->wsi && std::chrono::steady_clock::now() < deadline) {
+        Serve(socket);
+        if (!socket->wsi) break;
+        // The rest comes with the server's side of the closing handshake.
+        pollfd descriptor = {lws_get_socket_fd(socket->wsi), POLLIN, 0};
+        poll(&descriptor, 1, 10);
+    }
+}
+
 void WebSocketClose(WebSocket* socket) {
     if (!socket) return;
     if (socket->state == WEBSOCKET_OPEN) {
+        // What is queued goes out, and the server closes first, as it does
+        // after a LEAVE: a side that closed first, with the server's messages
+        // still unread, would end its connection with a reset, and a server
+        // that had not yet read the last messages would lose them with it.
         socket->closing = true;
         lws_callback_on_writable(socket->wsi);
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kCloseWaitMs);
-        for (;;) {
-            Serve(socket);
-            if (!socket->wsi || Clock::now() >= deadline) break;
-            // The rest comes with the server's side of the closing handshake.
-            pollfd descriptor = {lws_get_socket_fd(socket->wsi), POLLIN, 0};
-            poll(&descriptor, 1, 10);
+        const auto now = std::chrono::steady_clock::now();
+        ServeUntil(socket, now + std::chrono::milliseconds(kCloseWaitMs));
+        if (socket->wsi) {
+            socket->closeFirst = true;
+            lws_callback_on_writable(socket->wsi);
+            ServeUntil(socket, std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseWaitMs));
         }
     }
     lws_context_destroy(socket->context);
