@@ -4,6 +4,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "protocol/overloaded.h"
 #include "protocol/room_code.h"
 #include "protocol/wire.h"
 
@@ -21,13 +22,6 @@ constexpr int kExpiryBatch = 64;
 constexpr int64_t kWatchBurst = 10;
 
 int Other(int seat) { return 1 - seat; }
-
-template <typename... Handlers>
-struct Overloaded : Handlers... {
-    using Handlers::operator()...;
-};
-template <typename... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 }  // namespace
 
