@@ -28,6 +28,7 @@
 #include "server/redis_client.h"
 #include "server/relay_times.h"
 #include "server/seat_token.h"
+#include "server/silent_connections.h"
 #include "server/tcp_counters.h"
 #include "server/web_folder.h"
 
@@ -62,8 +63,15 @@ constexpr int kSendBufferBytes = 64 * 1024;
 constexpr size_t kFeedBytes = 16 * 1024;
 
 // Connections accepted in one turn of the loop: a flood of them waits in the
-// kernel's queue for the next turns, while the rooms' messages go on.
+// kernel's queue for the next turns, while the rooms' messages go on. As
+// many that sent no request in time are closed in a turn.
 constexpr int kAcceptsPerTurn = 32;
+constexpr size_t kClosesPerTurn = 32;
+// A connection's time to send its request, the page's or the WebSocket
+// handshake (no more than its time to join a room). lws's own time-outs
+// come later, so that they never close a burst at once.
+constexpr int64_t kRequestWaitMs = 10000;
+constexpr unsigned kLwsTimeoutSeconds = 2 * kRequestWaitMs / 1000;
 // Descriptors kept for anything but connections (the standard streams, lws's
 // own, Redis); each connection may hold a second one, a file it serves. With
 // so many spare, accept never fails for want of one: lws 4.1.6 would log it
@@ -162,6 +170,7 @@ public:
         context_ = context;
         expiry_.server = this;
         sweep_.server = this;
+        silence_.server = this;
         lws_sul_schedule(context_, 0, &sweep_.sul, OnSweep, kSweepMs * LWS_US_PER_MS);
         if (options_.redis.empty()) return;
         redis_ = std::make_unique<RedisClient>(context, options_.redis);
@@ -178,6 +187,7 @@ public:
         stopping_ = true;
         lws_sul_cancel(&expiry_.sul);
         lws_sul_cancel(&sweep_.sul);
+        lws_sul_cancel(&silence_.sul);
         if (redis_) redis_->Close();
         if (quickMatch_) quickMatch_->Stop();
     }
@@ -241,15 +251,22 @@ public:
             case LWS_CALLBACK_FILTER_NETWORK_CONNECTION:
                 return Admit(wsi, *static_cast<const lws_filter_network_conn_args*>(static_cast<void*>(id)));
             case LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED:
-                if (lws_get_socket_fd(wsi) == admitted_.fd) caps_.Hold(wsi, admitted_.address);
+                if (lws_get_socket_fd(wsi) == admitted_.fd) {
+                    caps_.Hold(wsi, admitted_.address);
+                    silent_.Opened(wsi, NowMs());
+                    ScheduleSilence();
+                }
                 admitted_ = {};
                 return 0;
             case LWS_CALLBACK_WSI_DESTROY:
                 caps_.Release(wsi);
+                silent_.Heard(wsi);
                 return 0;
             case LWS_CALLBACK_FILTER_HTTP_CONNECTION:
+                silent_.Heard(wsi);
                 return ServesOutside(wsi, static_cast<const char*>(in));
             case LWS_CALLBACK_HTTP_CONFIRM_UPGRADE:
+                silent_.Heard(wsi);
                 if (SpeaksVersion13(wsi)) return 0;
                 lws_return_http_status(wsi, HTTP_STATUS_BAD_REQUEST, nullptr);
                 return 1;
@@ -455,6 +472,24 @@ private:
         server->ScheduleExpiry();
     }
 
+    // The silence timer stands at the oldest connection's deadline, or, while
+    // more are overdue, at the next turn.
+    void ScheduleSilence() {
+        if (silenceScheduled_ || silent_.NextDeadline() < 0) return;
+        silenceScheduled_ = true;
+        const int64_t wait = std::max<int64_t>(1, silent_.NextDeadline() - NowMs());
+        lws_sul_schedule(context_, 0, &silence_.sul, OnSilence, wait * LWS_US_PER_MS);
+    }
+
+    static void OnSilence(lws_sorted_usec_list_t* sul) {
+        WebSocketServer* server = reinterpret_cast<Timer*>(sul)->server;
+        server->silenceScheduled_ = false;
+        for (const void* connection : server->silent_.Overdue(NowMs(), kClosesPerTurn))
+            lws_set_timeout(static_cast<lws*>(const_cast<void*>(connection)), PENDING_TIMEOUT_USER_OK,
+                            LWS_TO_KILL_ASYNC);
+        server->ScheduleSilence();
+    }
+
     int64_t FramingBurst() const {
         return int64_t{options_.limits.messagesPerSecond} * kFramingBytesPerMessage * kFramingBurstSeconds;
     }
@@ -511,6 +546,9 @@ private:
     std::vector<lws*> pausedListeners_;
     int64_t sweptAt_ = NowMs();
     Timer sweep_{};
+    SilentConnections silent_{std::min(kRequestWaitMs, options_.limits.joinMs)};
+    Timer silence_{};
+    bool silenceScheduled_ = false;
     std::random_device random_;
     Lobby lobby_;
     std::unique_ptr<RedisClient> redis_;
@@ -580,6 +618,8 @@ int Serve(const ServerOptions& options) {
     info.protocols = kProtocols;
     info.mounts = webDir ? &files : nullptr;
     info.retry_and_idle_policy = &kIdlePolicy;
+    info.timeout_secs = kLwsTimeoutSeconds;
+    info.timeout_secs_ah_idle = kLwsTimeoutSeconds;
     info.user = &server;
     info.server_string = "rolvo-server";
     lws_context* context = lws_create_context(&info);

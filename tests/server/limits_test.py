@@ -181,6 +181,13 @@ def main(program):
 
         idle = Client(server)
         idle.expect_error(wire.ERR_IDLE)
+        # Nor does a connection that never sends its request stay (lws alone would keep it 20 s).
+        silent = raw(server, "127.0.0.9")
+        silent.settimeout(10)
+        try:
+            assert silent.recv(1) == b"", "a silent connection was sent something"
+        except socket.timeout:
+            raise AssertionError("a silent connection stayed 10 s")
 
         host.send(wire.inputs(0, 0, 0, [(1, 0)]))
         guest.expect(wire.INPUTS, seat=0, first_tick=0, ticks=[(1, 0)])
