@@ -76,11 +76,12 @@ def connection_caps(program):
         proxy = [raw(server, "127.0.0.3") for _ in range(4)]
         assert [refused(c) for c in proxy] == [False, False, False, True], "the proxy's, in all only"
         first[0].close()
-        again = raw(server, "127.0.0.4")
-        assert not refused(again), "a closed connection left no room"
+        deadline = time.monotonic() + LIMIT
+        while refused(raw(server, "127.0.0.4")):  # until the server has seen the close
+            assert time.monotonic() < deadline, "a closed connection left no room"
         server.process.send_signal(signal.SIGUSR1)
         report = server.wait_line(r"refused (\d+) connections as too many, (\d+) as too many from one address")
-        assert report.groups() == ("1", "1"), report.group(0)
+        assert int(report.group(1)) >= 1 and report.group(2) == "1", report.group(0)
 
 
 def cpu_seconds(pid):
