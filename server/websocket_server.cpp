@@ -23,6 +23,7 @@
 #include "protocol/wire.h"
 #include "server/address_key.h"
 #include "server/connection_caps.h"
+#include "server/connection_traffic.h"
 #include "server/lobby.h"
 #include "server/quick_match.h"
 #include "server/redis_client.h"
@@ -277,10 +278,8 @@ public:
                 // Each message is a tick's input: it goes out at once, never held to fill a segment.
                 const int on = 1;
                 setsockopt(lws_get_socket_fd(wsi), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                // The handshake is no framing: the allowance counts from here.
-                if (const auto counters = ReadTcpCounters(lws_get_socket_fd(wsi)))
-                    connection.readAtSweep = counters->received - counters->unread;
-                connection.framingCredit = FramingBurst();
+                connection.traffic = ConnectionTraffic(
+                    ReadTcpCounters(lws_get_socket_fd(wsi)).value_or(TcpCounters{}), FramingAllowed());
                 lobby_.Connected(*id, ClientAddress(wsi), PathCode(wsi), NowMs());
                 break;
             }
@@ -315,12 +314,8 @@ private:
         bool closing = false;
         ErrorReason closeReason = ERR_NONE;
         bool spectator = false;
-        bool pending = false;             // the lobby holds more for it, to Feed
-        uint64_t ackedAtSweep = 0;        // of what was sent, what the peer had acknowledged
-        int stalledSweeps = 0;            // in a row with something waiting and nothing acknowledged
-        uint64_t readAtSweep = 0;         // what the server had read of it
-        uint64_t payloadSinceSweep = 0;   // messages' bytes since
-        int64_t framingCredit = 0;        // bytes beyond messages it may still make the server read
+        bool pending = false;  // the lobby holds more for it, to Feed
+        ConnectionTraffic traffic{TcpCounters{}, {}};
     };
 
     // lws calls back with the timer alone; the server rides along behind it.
@@ -412,7 +407,7 @@ private:
     void Receive(ConnectionId id, lws* wsi, const uint8_t* data, size_t size) {
         Connection& connection = connections_.at(id);
         if (connection.closing) return;
-        connection.payloadSinceSweep += size;
+        connection.traffic.Payload(size);
         if (!lws_frame_is_binary(wsi)) return lobby_.Refuse(id, ERR_MALFORMED, NowMs());
         if (connection.incoming.size() + size > kMaxMessageBytes) return lobby_.Refuse(id, ERR_TOO_LARGE, NowMs());
         connection.incoming.insert(connection.incoming.end(), data, data + size);
@@ -490,34 +485,28 @@ private:
         server->ScheduleSilence();
     }
 
-    int64_t FramingBurst() const {
-        return int64_t{options_.limits.messagesPerSecond} * kFramingBytesPerMessage * kFramingBurstSeconds;
+    FramingAllowance FramingAllowed() const {
+        const int64_t perSecond = int64_t{options_.limits.messagesPerSecond} * kFramingBytesPerMessage;
+        return {.bytesPerSecond = perSecond, .burstBytes = perSecond * kFramingBurstSeconds};
     }
 
     // Each connection's kernel counters against the rules that go by them.
     void Sweep() {
         const int64_t now = NowMs();
-        const int64_t earned =
-            int64_t{options_.limits.messagesPerSecond} * kFramingBytesPerMessage * (now - sweptAt_) / 1000;
+        const int64_t elapsed = now - sweptAt_;
         sweptAt_ = now;
         std::vector<std::pair<ConnectionId, ErrorReason>> broken;
         for (auto& [id, connection] : connections_) {
             if (connection.closing) continue;
             const auto counters = ReadTcpCounters(lws_get_socket_fd(connection.wsi));
             if (!counters) continue;
-            const uint64_t read = counters->received - counters->unread;
-            const int64_t framing =
-                static_cast<int64_t>(read - connection.readAtSweep) - static_cast<int64_t>(connection.payloadSinceSweep);
-            connection.readAtSweep = read;
-            connection.payloadSinceSweep = 0;
-            connection.framingCredit = std::min(connection.framingCredit + earned, FramingBurst()) - framing;
-            if (connection.framingCredit < 0) broken.emplace_back(id, ERR_TOO_MANY_MESSAGES);
-
-            const bool waiting = counters->unsent > 0 || !connection.outgoing.empty();
-            connection.stalledSweeps = waiting && counters->acked == connection.ackedAtSweep
-                                           ? connection.stalledSweeps + 1 : 0;
-            connection.ackedAtSweep = counters->acked;
-            if (connection.spectator && connection.stalledSweeps >= kStalledSweeps) broken.emplace_back(id, ERR_NONE);
+            const ConnectionTraffic::Verdict verdict =
+                connection.traffic.Sweep(*counters, elapsed, !connection.outgoing.empty());
+            if (verdict.tooMuchFraming) {
+                broken.emplace_back(id, ERR_TOO_MANY_MESSAGES);
+            } else if (connection.spectator && verdict.stalledSweeps >= kStalledSweeps) {
+                broken.emplace_back(id, ERR_NONE);
+            }
         }
         for (const auto& [id, reason] : broken) {
             if (reason != ERR_NONE) {
