@@ -12,6 +12,9 @@ import base64
 import os
 import socket
 import struct
+import time
+
+import websocket
 
 import server_process
 import wire
@@ -73,12 +76,21 @@ def ping_flood(server):
     flood = Client(server)
     flood.send(wire.host())
     flood.expect(wire.WELCOME, seat=0)
+    ping = websocket.ABNF.create_frame(b"", websocket.ABNF.OPCODE_PING).format()
+    deadline = time.monotonic() + server_process.LIMIT
     try:
-        for _ in range(40000):
-            flood.socket.ping(b"")
-    except OSError:
-        pass  # closed meanwhile, as it should be
-    flood.expect_error(wire.ERR_TOO_MANY_MESSAGES)
+        flood.socket.sock.sendall(ping * 40000)
+        while True:
+            opcode, data = flood.socket.recv_data(control_frame=True)
+            if opcode not in (websocket.ABNF.OPCODE_PONG, websocket.ABNF.OPCODE_PING):
+                break
+            assert time.monotonic() < deadline, "PINGs still answered after %d s" % server_process.LIMIT
+    except ConnectionResetError:
+        return  # cut off with PINGs still unread, which the kernel answers with a reset
+    assert opcode == websocket.ABNF.OPCODE_BINARY, opcode
+    answer = wire.decode(data)
+    assert answer == dict(type=wire.ERROR, reason=wire.ERR_TOO_MANY_MESSAGES, version=wire.VERSION), answer
+    flood.expect("close")
 
 
 def exchange(host, guest, tick):
