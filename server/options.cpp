@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <optional>
 #include <string_view>
+
+#include "server/address_key.h"
 
 const char kServerUsage[] =
     "Usage: rolvo-server [options]\n"
@@ -26,6 +29,11 @@ const char kServerUsage[] =
     "  --max-guesses-per-minute N    unknown room codes one address may try (default 20)\n"
     "  --max-watches-per-second N    rooms one address may start watching a second (default 2)\n"
     "  --join-seconds N              a connection's time to join a room (default 20)\n"
+    "  --max-connections N           connections held at once (default 10000, and\n"
+    "                                no more than half the descriptors it may open)\n"
+    "  --max-connections-per-address N\n"
+    "                                connections from one address, an IPv6 one's /64\n"
+    "                                (default 64; the trusted proxy's are not capped)\n"
     "  --help                        show this and end\n";
 
 namespace {
@@ -56,6 +64,8 @@ bool ParseServerOptions(int argc, char** argv, ServerOptions* options, std::stri
         {"--max-guesses-per-minute", 0, 1000000, &limits.guessesPerMinute},
         {"--max-watches-per-second", 1, 1000000, &limits.watchesPerSecond},
         {"--join-seconds", 1, 3600, &joinSeconds},
+        {"--max-connections", 1, 1000000, &options->maxConnections},
+        {"--max-connections-per-address", 1, 1000000, &options->maxConnectionsPerAddress},
     };
     const struct {
         std::string_view name;
@@ -95,5 +105,13 @@ bool ParseServerOptions(int argc, char** argv, ServerOptions* options, std::stri
         }
     }
     limits.joinMs = int64_t{joinSeconds} * 1000;
+    if (!options->trustedProxy.empty()) {
+        const std::optional<std::string> proxy = PlainAddress(options->trustedProxy);
+        if (!proxy) {
+            *error = "--trusted-proxy takes an address";
+            return false;
+        }
+        options->trustedProxy = *proxy;
+    }
     return true;
 }

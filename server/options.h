@@ -13,6 +13,10 @@ struct ServerOptions {
     std::string trustedProxy;   // connections from here name their client in X-Forwarded-For
     std::string keyFile;        // the seat tokens' key, shared behind a proxy; empty: a key of its own
     std::string redis;          // HOST:PORT or a socket's path; empty: no quick match
+    // Connections held at once, in all (also bounded by the descriptors the
+    // server may open) and from one address (not the trusted proxy's).
+    int maxConnections = 10000;
+    int maxConnectionsPerAddress = 64;
     LobbyLimits limits;
     bool help = false;
 };

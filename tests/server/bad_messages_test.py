@@ -2,12 +2,20 @@
 while a room beside it plays on undisturbed. Each case comes from a fresh
 connection (to /play, or to the path of a room, /play/CODE, as behind the
 proxy), from a host alone in a new room, or from the guest of a new match,
-and ends with the message that breaks a rule.
+and ends with the message that breaks a rule. Below the messages, a
+handshake of another WebSocket version is refused, and a flood of WebSocket
+PINGs, which lws answers by itself, counts against the sender as messages do.
 
 Usage: bad_messages_test.py SERVER
 """
 
+import base64
+import os
+import socket
 import struct
+import time
+
+import websocket
 
 import server_process
 import wire
@@ -60,6 +68,41 @@ def cases(bystander):
     ]
 
 
+def handshake_status(port, version):
+    """The status of a WebSocket handshake of that version, written by hand as an attacker would."""
+    key = base64.b64encode(os.urandom(16)).decode()
+    request = ("GET /play HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+               "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: %s\r\nSec-WebSocket-Protocol: rolvo\r\n\r\n"
+               % (key, version))
+    with socket.create_connection(("127.0.0.1", port), timeout=server_process.LIMIT) as connection:
+        connection.sendall(request.encode())
+        answer = connection.recv(4096)
+    return int(answer.split()[1]) if answer else None
+
+
+def ping_flood(server):
+    """PINGs, which never reach the lobby, until the server says too many (the messages' allowance is 200 a
+    second, ten seconds' worth at once: the PINGs' bytes are far beyond what as many messages' headers take)."""
+    flood = Client(server)
+    flood.send(wire.host())
+    flood.expect(wire.WELCOME, seat=0)
+    ping = websocket.ABNF.create_frame(b"", websocket.ABNF.OPCODE_PING).format()
+    deadline = time.monotonic() + server_process.LIMIT
+    try:
+        flood.socket.sock.sendall(ping * 40000)
+        while True:
+            opcode, data = flood.socket.recv_data(control_frame=True)
+            if opcode not in (websocket.ABNF.OPCODE_PONG, websocket.ABNF.OPCODE_PING):
+                break
+            assert time.monotonic() < deadline, "PINGs still answered after %d s" % server_process.LIMIT
+    except ConnectionResetError:
+        return  # cut off with PINGs still unread, which the kernel answers with a reset
+    assert opcode == websocket.ABNF.OPCODE_BINARY, opcode
+    answer = wire.decode(data)
+    assert answer == dict(type=wire.ERROR, reason=wire.ERR_TOO_MANY_MESSAGES, version=wire.VERSION), answer
+    flood.expect("close")
+
+
 def exchange(host, guest, tick):
     """One tick's input each way, seen by the other side."""
     host.send(inputs(0, tick, command=tick % 5))
@@ -92,6 +135,17 @@ def main(program):
             except AssertionError as error:
                 failures.append("%s: %s" % (what, error))
             exchange(host, guest, tick)
+        for version in ("8", "12", "14", "13, 8", ""):
+            status = handshake_status(server.port, version)
+            if status == 101:
+                failures.append("a handshake of version %r was taken" % version)
+        if handshake_status(server.port, "13") != 101:
+            failures.append("a handshake of version 13 was refused")
+        try:
+            ping_flood(server)
+        except AssertionError as error:
+            failures.append("a flood of PINGs: %s" % error)
+        exchange(host, guest, len(cases(welcome)) + 1)
         room = "room %s: " % welcome["code"].decode()
         disturbed = [line for line in server.seen if line.startswith(room) and "created" not in line
                      and "joined" not in line]

@@ -1,7 +1,7 @@
 """rolvo-server serves a folder's files over HTTP on the port of its
 WebSocket rooms, with the types the page needs, and nothing outside the
-folder however the path is written; it listens on the address it is given
-and no other.
+folder however the path is written, nor through a link in it that points
+out; it listens on the address it is given and no other.
 
 Usage: http_test.py SERVER
 """
@@ -53,19 +53,24 @@ def main(program):
                 out.write(content)
         with open(os.path.join(folder, "secret.txt"), "w") as out:
             out.write("not for the web")
+        # Links: one within the folder, which serves, and two out of it, which do not.
+        os.symlink("rolvo.js", os.path.join(web, "alias.js"))
+        os.symlink(os.path.join(folder, "secret.txt"), os.path.join(web, "secret.txt"))
+        os.symlink(folder, os.path.join(web, "up"))
 
         with server_process.Server(program, "--web", web) as server:
             types = {"index.html": "text/html", "rolvo.wasm": "application/wasm", "rolvo.js": "text/javascript",
                      "clunk.wav": "audio/wav"}
-            for path, name in [("/", "index.html")] + [("/" + name, name) for name in files]:
+            for path, name in [("/", "index.html"), ("/alias.js", "rolvo.js")] + [("/" + name, name) for name in files]:
                 status, headers, body = get(server.port, path)
                 if (status, headers.get("content-type"), body) != (200, types[name], files[name]):
                     failures.append("%s: %d %s, %d bytes" % (path, status, headers.get("content-type"), len(body)))
-            for path in ESCAPES:
+            escapes = ESCAPES + ["/secret.txt", "/up/secret.txt", "/up/web/../secret.txt"]
+            for path in escapes:
                 status, _, body = get(server.port, path)
                 if b"not for the web" in body:
                     failures.append("%s escaped the folder: %d %r" % (path, status, body[:60]))
-            print("%d escapes refused" % len(ESCAPES))
+            print("%d escapes refused" % len(escapes))
 
             # Told 127.0.0.1, it listens there alone: another address of this machine finds no one.
             try:

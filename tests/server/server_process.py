@@ -4,7 +4,9 @@ that SIGTERM ends it cleanly, with status 0."""
 
 import queue
 import re
+import resource
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -18,13 +20,18 @@ LIMIT = 30  # seconds for anything the test waits for
 
 
 class Server:
-    def __init__(self, program, *options):
+    def __init__(self, program, *options, descriptors=None):
+        """descriptors: the server's limit of open descriptors, if not the tests' own."""
+        def limit():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (descriptors, descriptors))
         self.process = subprocess.Popen([program, "--port", "0", "--address", "127.0.0.1", *options],
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True,
+                                        preexec_fn=limit if descriptors else None)
         self.lines = queue.Queue()
         self.seen = []
         threading.Thread(target=self._read, daemon=True).start()
-        self.port = int(self.wait_line(r"listening on port (\d+)").group(1))
+        listening = self.wait_line(r"listening on port (\d+).*at most (\d+) connections")
+        self.port, self.max_connections = int(listening.group(1)), int(listening.group(2))
 
     def _read(self):
         for line in self.process.stdout:
@@ -87,9 +94,11 @@ class Server:
 class Client:
     """A connection to `server`, anything with url(PATH) and sslopt: a server, or a proxy in front of some."""
 
-    def __init__(self, server, path="/play", header=None):
+    def __init__(self, server, path="/play", header=None, receive_buffer=None):
+        """receive_buffer: the socket's, in bytes, for a client that means to fall behind."""
+        options = [(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)] if receive_buffer else []
         self.socket = websocket.create_connection(server.url(path), subprotocols=["rolvo"], timeout=LIMIT,
-                                                  sslopt=server.sslopt, header=header or [])
+                                                  sslopt=server.sslopt, header=header or [], sockopt=options)
         # The library answers a close frame with its own; the server may have let the socket go by then.
         answer_close = self.socket.send_close
 
