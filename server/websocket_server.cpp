@@ -19,12 +19,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "protocol/endpoint.h"
+#include "protocol/replay_file.h"
 #include "protocol/room_code.h"
 #include "protocol/wire.h"
 #include "server/address_key.h"
 #include "server/connection_caps.h"
 #include "server/connection_traffic.h"
 #include "server/lobby.h"
+#include "server/now.h"
 #include "server/quick_match.h"
 #include "server/redis_client.h"
 #include "server/relay_times.h"
@@ -110,13 +113,6 @@ void OnReportSignal(int) {
     g_report = 1;
     lws_cancel_service(g_context);
 }
-
-int64_t NowUs() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-int64_t NowMs() { return NowUs() / 1000; }
 
 lws_close_status CloseStatus(ErrorReason reason) {
     switch (reason) {
@@ -396,7 +392,7 @@ private:
     static RoomCode PathCode(lws* wsi) {
         char path[64] = "";
         if (lws_hdr_copy(wsi, path, sizeof path, WSI_TOKEN_GET_URI) <= 0) return kNoRoomCode;
-        constexpr std::string_view kPlay = "/play/";
+        constexpr std::string_view kPlay = kPlayPath;
         const std::string_view text = path;
         RoomCode code = kNoRoomCode;
         if (!text.starts_with(kPlay) || text.size() != kPlay.size() + code.size()) return kNoRoomCode;
@@ -558,14 +554,14 @@ int OnLwsEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, size
 }
 
 const lws_protocols kProtocols[] = {
-    {"rolvo", OnLwsEvent, sizeof(ConnectionId), kMaxMessageBytes, 0, nullptr, 0},
+    {kSubprotocol, OnLwsEvent, sizeof(ConnectionId), kMaxMessageBytes, 0, nullptr, 0},
     {RedisClient::kProtocolName, RedisClient::OnLwsEvent, 0, 0, 0, nullptr, 0},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
 // Types the page needs that lws does not know by itself; replay files laid
 // beside it can be played with ?replay=NAME.
-const lws_protocol_vhost_options kReplayType = {nullptr, nullptr, ".rlvr", "application/octet-stream"};
+const lws_protocol_vhost_options kReplayType = {nullptr, nullptr, kReplayExtension, "application/octet-stream"};
 const lws_protocol_vhost_options kWasmType = {&kReplayType, nullptr, ".wasm", "application/wasm"};
 const lws_protocol_vhost_options kMimeTypes = {&kWasmType, nullptr, ".wav", "audio/wav"};
 
