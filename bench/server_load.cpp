@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     ServerProcess server;
     // Every client comes from 127.0.0.1: the limits per address are lifted.
     if (!server.Start(argv[1], 0, {"--max-rooms-per-address", "1000000", "--max-guesses-per-minute", "1000000",
-                                "--join-seconds", "3600"}))
+                                "--max-connections-per-address", "1000000", "--join-seconds", "3600"}))
         return 1;
     const long idleKiB = server.ResidentKiB();
 
