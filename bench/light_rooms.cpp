@@ -95,9 +95,9 @@ void LightRooms::Fail(LightClient& client) {
 void LightRooms::SendTick(LightClient& client) {
     // Like a player's program, it holds when it runs its prediction window past the other side.
     if (!sending_ || !client.seated || client.sent >= client.heard + kPredictionTicks) return;
-    client.outgoing.Queue(client.wsi, InputsMessage{static_cast<uint8_t>(client.index % 2),
-                                                    static_cast<uint32_t>(NowUs()), client.sent,
-                                                    {HeldDirection(client.sent)}});
+    client.sentUs[client.sent % client.sentUs.size()] = NowUs();
+    client.outgoing.Queue(client.wsi, InputsMessage{static_cast<uint8_t>(client.index % 2), client.sent,
+                                                    client.sent, {HeldDirection(client.sent)}});
     ++client.sent;
 }
 
@@ -109,7 +109,9 @@ void LightRooms::Receive(LightClient& client, std::span<const uint8_t> bytes) {
         if (inputs->firstTick != client.heard) ++client.outOfOrder;
         client.heard = inputs->firstTick + static_cast<uint32_t>(inputs->inputs.size());
         const int64_t now = NowUs();
-        heard_(client.index, static_cast<double>(static_cast<uint32_t>(now) - inputs->senderTick), now);
+        const LightClient& sender = clients_[client.index ^ 1];
+        const int64_t sentUs = sender.sentUs[(client.heard - 1) % sender.sentUs.size()];
+        heard_(client.index, static_cast<double>(now - sentUs), now);
     } else if (const auto* welcome = std::get_if<WelcomeMessage>(&message)) {
         client.code = welcome->code;
         client.seated = true;

@@ -3,12 +3,13 @@
 // spread over the 16 ms. Like a player's program, a client holds while it is
 // 20 ticks past the last input it heard from the other side. The clients
 // check that every input arrives, in order, and time each from sender to
-// receiver (the tick the protocol lets a sender put in INPUTS carries its
-// send time here).
+// receiver (both ends are in this process: the receiver reads the sender's
+// clock of the tick).
 #pragma once
 
 #include <libwebsockets.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -32,6 +33,9 @@ struct LightClient {
     uint32_t sent = 0;       // ticks sent
     uint32_t heard = 0;      // the peer's ticks received, in order
     uint64_t outOfOrder = 0;
+    // When each of the last ticks sent went (NowUs): more than a client may
+    // send past what it heard.
+    std::array<int64_t, 64> sentUs{};
 };
 
 class LightRooms : public ClientEvents {

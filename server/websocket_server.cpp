@@ -65,6 +65,13 @@ constexpr int kSendBufferBytes = 64 * 1024;
 // What a connection that the lobby feeds takes at a time, once what it has
 // been sent is in the kernel's buffer.
 constexpr size_t kFeedBytes = 16 * 1024;
+// Catch-up logs fed in one turn of the loop, to all connections together: a
+// thousand spectators welcomed at once would otherwise hold the rooms' own
+// messages up while each is written its share. Those left wait a turn.
+constexpr size_t kFeedBytesPerTurn = 256 * 1024;
+// Of a catch-up log, what goes out with the WELCOME, outside that budget: a
+// few seconds of a match, so a spectator who comes early has it all at once.
+constexpr size_t kFirstLogBytes = 4 * 1024;
 
 // Connections accepted in one turn of the loop: a flood of them waits in the
 // kernel's queue for the next turns, while the rooms' messages go on. As
@@ -161,6 +168,7 @@ public:
                                 std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
                             },
                             .limits = options.limits,
+                            .firstLogBytes = kFirstLogBytes,
                         }) {}
 
     void Start(lws_context* context) {
@@ -194,6 +202,7 @@ public:
     // Between turns of the loop: listeners paused for the turn listen again.
     void EndTurn() {
         acceptedThisTurn_ = 0;
+        fedThisTurn_ = 0;
         for (lws* listener : pausedListeners_)
             lws_rx_flow_control(listener, 1);
         pausedListeners_.clear();
@@ -421,8 +430,10 @@ private:
         Connection& connection = connections_.at(id);
         for (bool first = true;; first = false) {
             if (connection.outgoing.empty() && connection.pending && !connection.closing &&
-                (first || !lws_send_pipe_choked(wsi)))
+                fedThisTurn_ < kFeedBytesPerTurn && (first || !lws_send_pipe_choked(wsi))) {
+                fedThisTurn_ += kFeedBytes;
                 connection.pending = lobby_.Feed(id, kFeedBytes);
+            }
             if (connection.outgoing.empty() || (!first && lws_send_pipe_choked(wsi))) break;
             Frame& frame = connection.outgoing.front();
             const size_t size = frame.bytes.size() - LWS_PRE;
@@ -528,6 +539,7 @@ private:
         std::string address;
     } admitted_;  // between its filter and its instantiation
     int acceptedThisTurn_ = 0;
+    size_t fedThisTurn_ = 0;  // of kFeedBytesPerTurn
     std::vector<lws*> pausedListeners_;
     int64_t sweptAt_ = NowMs();
     Timer sweep_{};
