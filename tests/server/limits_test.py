@@ -37,20 +37,23 @@ def host_from(server, header):
 
 
 def rooms_per_address(server, trusted):
-    """One room an address: the forwarded address counts behind the trusted proxy, the proxy's own otherwise."""
-    first = host_from(server, forwarded("198.51.100.7"))
-    first.expect(wire.WELCOME, seat=0)
-    same = host_from(server, forwarded("203.0.113.1", "198.51.100.7"))
-    same.expect_error(wire.ERR_TOO_MANY_ROOMS)
-    other = host_from(server, forwarded("198.51.100.8"))
-    if trusted:
-        other.expect(wire.WELCOME, seat=0)
-        other.send(wire.leave())
-        other.expect("close", status=1000)
-    else:
-        other.expect_error(wire.ERR_TOO_MANY_ROOMS)
-    first.send(wire.leave())
-    first.expect("close", status=1000)
+    """One room an address: the forwarded address counts behind the trusted proxy, the proxy's own otherwise.
+    Every address of an IPv6 /64 is one subscriber's, and counts as one."""
+    for address, same_address, other_address in (("198.51.100.7", "198.51.100.7", "198.51.100.8"),
+                                                 ("2001:db8:5:6::1", "2001:db8:5:6:ffff::2", "2001:db8:5:7::1")):
+        first = host_from(server, forwarded(address))
+        first.expect(wire.WELCOME, seat=0)
+        same = host_from(server, forwarded("203.0.113.1", same_address))
+        same.expect_error(wire.ERR_TOO_MANY_ROOMS)
+        other = host_from(server, forwarded(other_address))
+        if trusted:
+            other.expect(wire.WELCOME, seat=0)
+            other.send(wire.leave())
+            other.expect("close", status=1000)
+        else:
+            other.expect_error(wire.ERR_TOO_MANY_ROOMS)
+        first.send(wire.leave())
+        first.expect("close", status=1000)
 
 
 def watches_per_address(server, rate):
