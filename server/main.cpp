@@ -10,11 +10,11 @@ int main(int argc, char** argv) {
     ServerOptions options;
     std::string error;
     if (!ParseServerOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "rolvo-server: %s\n\n%s", error.c_str(), kServerUsage);
+        std::fprintf(stderr, "rolvo-server: %s\n\n%s", error.c_str(), ServerUsage().c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(kServerUsage, stdout);
+        std::fputs(ServerUsage().c_str(), stdout);
         return 0;
     }
     return Serve(options);

@@ -185,6 +185,10 @@ def spectator_that_reads_nothing(program):
         wait_for(host, dict(type=wire.SPECTATORS, count=0), "the host did not stay")
 
 
+MESSAGES_PER_SECOND = 5
+JOIN_SECONDS = 1
+
+
 def main(program):
     connection_caps(program)
     idle_at_the_cap(program)
@@ -192,15 +196,18 @@ def main(program):
     with server_process.Server(program, "--max-rooms-per-address", "1") as server:
         rooms_per_address(server, trusted=False)
     with server_process.Server(program, "--max-rooms-per-address", "1", "--trusted-proxy", "127.0.0.1",
-                               "--max-messages-per-second", "5", "--join-seconds", "1",
+                               "--max-messages-per-second", str(MESSAGES_PER_SECOND),
+                               "--join-seconds", str(JOIN_SECONDS),
                                "--max-watches-per-second", "1") as server:
         host, guest, _, _ = server_process.match(server)
         # The match counts as the tests' own address; a forwarded one is another.
         rooms_per_address(server, trusted=True)
         watches_per_address(server, rate=1)
 
-        # Ten seconds' worth of messages pass at once; more do not. One at a
-        # time, so that nothing is left unread when the server closes.
+        # Ten seconds' worth of messages pass at once; more do not, but for
+        # what the time taken refills. One at a time, so that nothing is left
+        # unread when the server closes.
+        started = time.monotonic()
         flood = host_from(server, forwarded("198.51.100.9"))
         flood.expect(wire.WELCOME)
         for stamp in range(1000):
@@ -208,12 +215,20 @@ def main(program):
             answer = flood.receive()
             if answer["type"] != wire.PONG:
                 break
-        assert stamp >= 5 * 10 - 1, "refused after %d messages" % (stamp + 1)
+        allowed = MESSAGES_PER_SECOND * (10 + time.monotonic() - started) + 1
+        assert MESSAGES_PER_SECOND * 10 - 1 <= stamp <= allowed, "refused after %d messages" % (stamp + 1)
         assert answer == dict(type=wire.ERROR, reason=wire.ERR_TOO_MANY_MESSAGES, version=wire.VERSION), answer
         flood.expect("close")
 
+        # The server wakes for the deadline itself, so the refusal comes on
+        # time; 2 s over is far beyond a loaded machine's scheduling, and far
+        # below a deadline a few times too long. The millisecond is the
+        # server's clock, which counts whole ones.
+        started = time.monotonic()
         idle = Client(server)
         idle.expect_error(wire.ERR_IDLE)
+        waited = time.monotonic() - started
+        assert JOIN_SECONDS - 0.001 <= waited < JOIN_SECONDS + 2, "refused idle after %.2f s" % waited
         # Nor does a connection that never sends its request stay (lws alone would keep it 20 s).
         silent = raw(server, "127.0.0.9")
         silent.settimeout(10)
