@@ -21,6 +21,11 @@ constexpr int kExpiryBatch = 64;
 // An address's WATCHes that pass at once, at the least.
 constexpr int64_t kWatchBurst = 10;
 
+// The WATCHes of an address, in thousandths, that pass at once at `rate` a second.
+int64_t WatchBucket(int64_t rate) { return std::max(kWatchBurst, rate) * kMessageCost; }
+// How long a full bucket takes to drain at `rate`: an address is forgotten no sooner.
+int64_t WatchRefillMs(int64_t rate) { return (WatchBucket(rate) + rate - 1) / rate; }
+
 int Other(int seat) { return 1 - seat; }
 
 }  // namespace
@@ -347,7 +352,7 @@ bool Lobby::OutOfWatches(ConnectionId from, int64_t now) {
     AddressUse& use = Use(address);
     use.watchDebt = std::max<int64_t>(0, use.watchDebt - (now - use.watchDebtAt) * rate);
     use.watchDebtAt = now;
-    if (use.watchDebt + kMessageCost > std::max(kWatchBurst, rate) * kMessageCost) {
+    if (use.watchDebt + kMessageCost > WatchBucket(rate)) {
         Refuse(from, ERR_TOO_MANY_WATCHES, now);
         return true;
     }
@@ -355,8 +360,7 @@ bool Lobby::OutOfWatches(ConnectionId from, int64_t now) {
     if (!use.refillDue) {
         // Forgotten only once its watches are all back, which takes no longer than this.
         use.refillDue = true;
-        watchRefills_.emplace_back(now + (std::max(kWatchBurst, rate) * kMessageCost + rate - 1) / rate,
-                                   address);
+        watchRefills_.emplace_back(now + WatchRefillMs(rate), address);
     }
     return false;
 }
@@ -533,8 +537,7 @@ void Lobby::Expire(int64_t now) {
             Forget(address, now);
         } else {
             use->second.refillDue = true;
-            watchRefills_.emplace_back(now + (std::max(kWatchBurst, rate) * kMessageCost + rate - 1) / rate,
-                                       address);
+            watchRefills_.emplace_back(now + WatchRefillMs(rate), address);
         }
     }
 }
@@ -558,9 +561,8 @@ void Lobby::Take(Room* room, int seat, ConnectionId connection) {
         const ConnectionId replaced = place.owner;
         Detach(room, seat);
         End(replaced, ERR_REPLACED);
-    } else if (place.hold == Room::AWAITED) {
-        deadlines_.erase({place.awaitedUntil, std::string(CodeText(room->code)), room->serial, seat});
-        place.awaitedUntil = 0;
+    } else {
+        EndWait(room, seat);
     }
     place.hold = Room::HELD;
     place.owner = connection;
@@ -587,14 +589,20 @@ void Lobby::Await(Room* room, int seat, int64_t now) {
 void Lobby::GiveUp(Room* room, int seat, int64_t now) {
     Room::Seat& place = room->seats[seat];
     Detach(room, seat);
-    if (place.hold == Room::AWAITED)
-        deadlines_.erase({place.awaitedUntil, std::string(CodeText(room->code)), room->serial, seat});
+    EndWait(room, seat);
     place.hold = Room::GONE;
-    place.awaitedUntil = 0;
     if (seat == 0) room->pairing = false;  // a host gone awaits no answer
     Log(*room, "player " + std::to_string(seat + 1) + " gone");
     TellPeer(*room, seat, PEER_GONE);
     if (!room->Alive()) Close(room, now);
+}
+
+// An awaited seat's wait is over, its deadline gone with it; the caller says what the seat becomes.
+void Lobby::EndWait(Room* room, int seat) {
+    Room::Seat& place = room->seats[seat];
+    if (place.hold != Room::AWAITED) return;
+    deadlines_.erase({place.awaitedUntil, std::string(CodeText(room->code)), room->serial, seat});
+    place.awaitedUntil = 0;
 }
 
 // The seat's owner, if any, is in the room no more; the caller says what the seat becomes.
@@ -679,7 +687,7 @@ void Lobby::Close(Room* room, int64_t now) {
         const ConnectionId owner = place.owner;
         Detach(room, seat);
         if (owner) End(owner, ERR_NONE);
-        if (place.hold == Room::AWAITED) deadlines_.erase({place.awaitedUntil, code, room->serial, seat});
+        EndWait(room, seat);
         place.hold = Room::GONE;
     }
     const std::vector<ConnectionId> spectators = std::move(room->spectators);

@@ -109,7 +109,7 @@ public:
     int64_t NextDeadline() const;
     size_t RoomCount() const { return rooms_.size(); }
 
-    // For the tests: where the lobby has the connection (a seat or kSpectatorSeat).
+    // Where the lobby has the connection (a seat or kSpectatorSeat), if anywhere.
     struct Place {
         RoomCode code;
         uint32_t seed;
@@ -152,6 +152,7 @@ private:
     void Take(Room* room, int seat, ConnectionId connection);
     void Await(Room* room, int seat, int64_t now);
     void GiveUp(Room* room, int seat, int64_t now);
+    void EndWait(Room* room, int seat);
     void Detach(Room* room, int seat);
     void Welcome(ConnectionId connection, const Room& room, int seat);
     bool FeedLog(ConnectionId connection, Client& client, size_t bytes);
