@@ -228,7 +228,6 @@ public:
         if (found == connections_.end() || found->second.closing) return;
         Connection& connection = found->second;
         if (connection.queuedBytes + message.size() > kMaxQueuedBytes) return Drop(connection);
-        if (IsSpectatorWelcome(message)) connection.spectator = true;
         Frame& frame = connection.outgoing.emplace_back();
         frame.bytes.resize(LWS_PRE + message.size());
         std::memcpy(frame.bytes.data() + LWS_PRE, message.data(), message.size());
@@ -318,7 +317,6 @@ private:
         size_t queuedBytes = 0;
         bool closing = false;
         ErrorReason closeReason = ERR_NONE;
-        bool spectator = false;
         bool pending = false;  // the lobby holds more for it, to Feed
         ConnectionTraffic traffic{TcpCounters{}, {}};
     };
@@ -388,13 +386,6 @@ private:
     static bool SpeaksVersion13(lws* wsi) {
         char version[8] = "";
         return lws_hdr_copy(wsi, version, sizeof version, WSI_TOKEN_VERSION) > 0 && std::string_view(version) == "13";
-    }
-
-    static bool IsSpectatorWelcome(std::span<const uint8_t> message) {
-        Message decoded;
-        if (message.empty() || message[0] != MSG_WELCOME || Decode(message, &decoded) != ERR_NONE) return false;
-        const auto* welcome = std::get_if<WelcomeMessage>(&decoded);
-        return welcome && welcome->seat == kSpectatorSeat;
     }
 
     // The room a path /play/CODE names; kNoRoomCode for any other path.
@@ -511,7 +502,7 @@ private:
                 connection.traffic.Sweep(*counters, elapsed, !connection.outgoing.empty());
             if (verdict.tooMuchFraming) {
                 broken.emplace_back(id, ERR_TOO_MANY_MESSAGES);
-            } else if (connection.spectator && verdict.stalledSweeps >= kStalledSweeps) {
+            } else if (verdict.stalledSweeps >= kStalledSweeps && Watches(id)) {
                 broken.emplace_back(id, ERR_NONE);
             }
         }
@@ -523,6 +514,11 @@ private:
             Drop(connections_.at(id));
         }
         ScheduleExpiry();
+    }
+
+    bool Watches(ConnectionId id) const {
+        const auto place = lobby_.PlaceOf(id);
+        return place && place->seat == kSpectatorSeat;
     }
 
     static void OnSweep(lws_sorted_usec_list_t* sul) {
