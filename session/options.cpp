@@ -86,6 +86,13 @@ struct Option {
     bool (*take)(std::string value, Options& options);
 };
 
+// An option without a value that sets a flag of the options.
+template <bool Options::*flag, bool to>
+bool Sets(std::string, Options& options) {
+    options.*flag = to;
+    return true;
+}
+
 // The usage text is made from this table, and its defaults from a default
 // Options, so that the text cannot tell another default than the code has.
 const std::vector<Option>& Table() {
@@ -105,26 +112,17 @@ const std::vector<Option>& Table() {
              return true;
          }},
         {"--no-hud", nullptr, "draw no text over the game", "",
-         [](std::string, Options& options) {
-             options.hud = false;
-             return true;
-         }},
+         Sets<&Options::hud, false>},
         {"--seed", "N", "deal the first board from N (" + kSeeds + "), not from the clock",
          "--seed takes a number from " + kSeeds,
          [](std::string value, Options& options) { return ParseSeed(value, options.seed); }},
         {"--host", nullptr, "make a room for online play and show its code; you are player 1", "",
-         [](std::string, Options& options) {
-             options.host = true;
-             return true;
-         }},
+         Sets<&Options::host, true>},
         {"--join", "CODE", "play online in the room of that code; you are player 2",
          "--join takes the six characters of a room code",
          [](std::string value, Options& options) { return TakeCode(value, &options.join); }},
         {"--quick", nullptr, "play online whoever else is waiting for a quick match", "",
-         [](std::string, Options& options) {
-             options.quick = true;
-             return true;
-         }},
+         Sets<&Options::quick, true>},
         {"--watch", "CODE", "watch the match in the room of that code",
          "--watch takes the six characters of a room code",
          [](std::string value, Options& options) { return TakeCode(value, &options.watch); }},
