@@ -6,6 +6,7 @@
 #include "bot/computer_player.h"
 #include "game/constants.h"
 #include "online/match.h"
+#include "online/spectator.h"
 #include "protocol/room_code.h"
 #include "session/replay_play.h"
 #include "session/replay_saving.h"
@@ -22,14 +23,28 @@ struct OnlinePlay {
     std::optional<ComputerPlayer> localComputer;  // --cpu naming the local player
 };
 
+// --watch: a spectator, who has no seat to steer.
+struct Watching {
+    Watching(WatchSettings settings, DWORD now) : spectator(std::move(settings)), lastTurn(now) {}
+
+    Spectator spectator;
+    DWORD lastTurn;
+    std::optional<Game> frame;
+};
+
 std::optional<OnlinePlay> g_play;
+std::optional<Watching> g_watching;
+
+RoomCode CodeFromOption(const std::string& option) {
+    RoomCode code{};
+    std::copy_n(option.begin(), code.size(), code.begin());
+    return code;
+}
 
 OnlineSettings SettingsFromOptions() {
     OnlineSettings settings;
     ParseServerAddress(g_options.server, &settings.server);
-    if (!g_options.join.empty()) std::copy_n(g_options.join.begin(), settings.join.size(), settings.join.begin());
-    if (!g_options.watch.empty()) std::copy_n(g_options.watch.begin(), settings.join.size(), settings.join.begin());
-    settings.watch = !g_options.watch.empty();
+    if (!g_options.join.empty()) settings.join = CodeFromOption(g_options.join);
     settings.quick = g_options.quick;
     settings.computerLevel = g_options.level;
     return settings;
@@ -45,22 +60,49 @@ int LocalCommand(OnlinePlay& play) {
     return g_pGame->players[0].command != NONE ? g_pGame->players[0].command : g_pGame->players[1].command;
 }
 
+// The match's replay kept, and g_pGame pointed at its present game as it
+// is to be drawn, once it has begun.
+template <class Side>
+void ShowMatch(Side& side, std::optional<Game>& frame) {
+    KeepReplay(side);
+    if (!side.started()) return;
+    if (!frame) frame.emplace(0, kBoardSize, Timeline::kPlayers, 0u);
+    side.Present(*frame);
+    g_pGame = &*frame;
+}
+
+// Says the last confirmed tick and leaves the room; the replay is written a last time.
+template <class Side>
+void LeaveMatch(Side& side) {
+    side.Leave();
+    SaveReplay(side);
+}
+
+void TakeWatchingTurn(DWORD now) {
+    if (!g_watching) {
+        WatchSettings settings;
+        ParseServerAddress(g_options.server, &settings.server);
+        settings.room = CodeFromOption(g_options.watch);
+        g_watching.emplace(std::move(settings), now);
+    }
+    Watching& watching = *g_watching;
+    watching.spectator.Turn(now - watching.lastTurn);
+    watching.lastTurn = now;
+    if (watching.spectator.status().end == END_ROOM_ENDED) SaveReplay(watching.spectator);
+    ShowMatch(watching.spectator, watching.frame);
+}
+
 }  // namespace
 
 void TakeOnlineTurn() {
     const DWORD now = timeGetTime();
+    if (!g_options.watch.empty()) return TakeWatchingTurn(now);
     if (!g_play) g_play.emplace(SettingsFromOptions(), now);
     OnlinePlay& play = *g_play;
-    // A spectator has no seat to steer.
-    const int command = play.match.started() && !play.match.watching() ? LocalCommand(play) : NONE;
+    const int command = play.match.started() ? LocalCommand(play) : NONE;
     play.match.Turn(now - play.lastTurn, command);
     play.lastTurn = now;
-    if (play.match.status().end == END_ROOM_ENDED) SaveReplay(play.match);
-    KeepReplay(play.match);
-    if (!play.match.started()) return;
-    if (!play.frame) play.frame.emplace(0, kBoardSize, Timeline::kPlayers, 0u);
-    play.match.Present(*play.frame);
-    g_pGame = &*play.frame;
+    ShowMatch(play.match, play.frame);
 }
 
 void RequestOnlinePause() {
@@ -76,13 +118,13 @@ void HandOnlineSeatToComputer() {
 }
 
 const OnlineStatus* OnlineStatusNow() {
+    if (g_watching) return &g_watching->spectator.status();
     return g_play ? &g_play->match.status() : ReplayStatusNow();
 }
 
 void EndSession() {
     StopReplay();
     // The frame the shell still points at stays; the match goes.
-    if (!g_play) return;
-    g_play->match.Leave();
-    SaveReplay(g_play->match);
+    if (g_watching) LeaveMatch(g_watching->spectator);
+    if (g_play) LeaveMatch(g_play->match);
 }

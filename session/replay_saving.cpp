@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "online/match.h"
+#include "online/confirmed_match.h"
+#include "rollback/tick_clock.h"
 #include "protocol/replay_file.h"
 #include "session/session.h"
 
@@ -25,7 +26,7 @@ struct ReplayFile {
 
 ReplayFile g_file;
 
-bool Write(const OnlineMatch& match) {
+bool Write(const ConfirmedMatch& match) {
     if (g_file.path.empty())
         g_file.path = !g_options.saveReplay.empty()
                           ? g_options.saveReplay
@@ -60,13 +61,13 @@ bool Write(const OnlineMatch& match) {
 
 }  // namespace
 
-void KeepReplay(const OnlineMatch& match) {
-    if (g_file.saved || !match.started() || match.ConfirmedTicks() < g_file.writtenTicks + kRewriteTicks) return;
+void KeepReplay(const ConfirmedMatch& match) {
+    if (g_file.saved || match.ConfirmedTicks() < g_file.writtenTicks + kRewriteTicks) return;
     Write(match);
 }
 
-void SaveReplay(const OnlineMatch& match) {
-    if (g_file.saved || !match.started() || match.ConfirmedTicks() == 0) return;
+void SaveReplay(const ConfirmedMatch& match) {
+    if (g_file.saved || match.ConfirmedTicks() == 0) return;
     g_file.saved = true;
     if (Write(match)) std::printf("Replay saved to %s\n", g_file.path.c_str());
 }

@@ -10,15 +10,15 @@
 #include <ctime>
 #include <string>
 
-class OnlineMatch;
+class ConfirmedMatch;
 
 // Where replays go under the data folder when no file is named.
 inline constexpr char kReplayFolder[] = "rolvo/replays";
 
 // Each turn: the file rewritten every few seconds of confirmed ticks.
-void KeepReplay(const OnlineMatch& match);
+void KeepReplay(const ConfirmedMatch& match);
 // The match has ended here: written, and where said. Once; later calls do nothing.
-void SaveReplay(const OnlineMatch& match);
+void SaveReplay(const ConfirmedMatch& match);
 
 // The file a replay of room `code` first written at `when` goes to, when no
 // file is named: under `dataHome` if set and not empty, else under `home`.
