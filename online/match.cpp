@@ -123,8 +123,8 @@ Replay OnlineMatch::ConfirmedReplay() const {
     const std::vector<TickInput>& seat0 = seat_ == 1 ? remoteLog_ : ownLog_;
     const std::vector<TickInput>& seat1 = seat_ == 1 ? ownLog_ : remoteLog_;
     const size_t ticks = ConfirmedTicks();
-    replay.inputs[0].assign(seat0.begin(), seat0.begin() + std::min(ticks, seat0.size()));
-    replay.inputs[1].assign(seat1.begin(), seat1.begin() + std::min(ticks, seat1.size()));
+    replay.log.Add(0, 0, std::span(seat0).first(std::min(ticks, seat0.size())));
+    replay.log.Add(1, 0, std::span(seat1).first(std::min(ticks, seat1.size())));
     return replay;
 }
 

@@ -1,7 +1,5 @@
 #include "online/replay_playback.h"
 
-#include <algorithm>
-
 namespace {
 
 // Both seats' inputs are known before each tick runs: nothing is guessed or delayed.
@@ -16,19 +14,15 @@ RollbackSettings Settled() {
 ReplayPlayback::ReplayPlayback(Replay replay, GameLog* gameLog, std::function<void(const char*)> say)
     : replay_(std::move(replay)),
       lines_(gameLog, std::move(say)),
-      session_(0, replay_.seed, Settled(), static_cast<GameLog*>(this), static_cast<TickWatcher*>(this)) {
-    const size_t ticks = std::min(replay_.inputs[0].size(), replay_.inputs[1].size());
-    for (std::vector<TickInput>& seat : replay_.inputs)
-        seat.resize(ticks);
-}
+      session_(0, replay_.seed, Settled(), static_cast<GameLog*>(this), static_cast<TickWatcher*>(this)) {}
 
 void ReplayPlayback::Turn(unsigned elapsedMs) {
     cues_.StartFrame();
     for (int due = clock_.Advance(elapsedMs); due > 0 && !finished(); --due) {
         const int tick = CurrentTick();
-        const TickedInput seat1{tick, replay_.inputs[1][tick]};
+        const TickedInput seat1{tick, replay_.log.At(1, tick)};
         session_.AddRemoteInputs({&seat1, 1});
-        session_.AdvanceTick(replay_.inputs[0][tick]);
+        session_.AdvanceTick(replay_.log.At(0, tick));
     }
     if (finished()) Stop();
 }
@@ -46,6 +40,5 @@ void ReplayPlayback::Present(Game& frame) {
 }
 
 void ReplayPlayback::TickConfirmed(int tick) {
-    const int flags = replay_.inputs[0][tick].flags | replay_.inputs[1][tick].flags;
-    lines_.Confirmed(tick, flags, session_);
+    lines_.Confirmed(tick, replay_.log.Flags(tick), session_);
 }

@@ -30,7 +30,7 @@ public:
     void Stop();
 
     bool finished() const { return CurrentTick() == ticks(); }
-    int ticks() const { return static_cast<int>(replay_.inputs[0].size()); }
+    int ticks() const { return static_cast<int>(replay_.log.BothTicks()); }
     int CurrentTick() const { return session_.CurrentTick(); }
     uint64_t ConfirmedHash(int tick) const { return session_.ConfirmedHash(tick); }
     bool paused() const { return session_.paused(); }
