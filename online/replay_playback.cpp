@@ -39,6 +39,6 @@ void ReplayPlayback::Present(Game& frame) {
     cues_.Present(frame);
 }
 
-void ReplayPlayback::TickConfirmed(int tick) {
-    lines_.Confirmed(tick, replay_.log.Flags(tick), session_);
+void ReplayPlayback::TickConfirmed(const TickRun& confirmed) {
+    lines_.Confirmed(confirmed, session_.ConfirmedHash(confirmed.tick));
 }

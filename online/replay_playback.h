@@ -40,7 +40,7 @@ public:
 private:
     void Line(const char* text) override { lines_.GameLine(text); }
     void TickRan(int tick, const Game& game) override { cues_.Seen(tick, game); }
-    void TickConfirmed(int tick) override;
+    void TickConfirmed(const TickRun& confirmed) override;
 
     Replay replay_;
     ConfirmedLines lines_;
