@@ -469,7 +469,7 @@ TEST(OnlineMatch, ASpectatorCatchesUpAtOnceAndFollowsAndTheReplayPlaysTheSameGam
     EXPECT_FALSE(played.Said("Confirmed tick " + std::to_string(ticks - 1)));
     playback.Turn(1);
     ASSERT_TRUE(playback.finished());
-    EXPECT_EQ(playback.ConfirmedHash(ticks - 1), host.match.ConfirmedHash(ticks - 1));
+    EXPECT_EQ(playback.HashAfter(ticks - 1), host.match.ConfirmedHash(ticks - 1));
     EXPECT_TRUE(std::equal(played.lines.begin(), played.lines.end(), host.lines.begin(),
                            host.lines.begin() + std::min(played.lines.size(), host.lines.size())));
     EXPECT_GE(host.lines.size(), played.lines.size());
