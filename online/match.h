@@ -118,7 +118,7 @@ public:
 private:
     void Line(const char* text) override;
     void TickRan(int tick, const Game& game) override;
-    void TickConfirmed(int tick) override;
+    void TickConfirmed(const TickRun& confirmed) override;
 
     void Say(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void Connect();
