@@ -72,9 +72,7 @@ void OnlineMatch::Present(Game& frame) {
 Replay OnlineMatch::ConfirmedReplay() const {
     Replay replay;
     replay.seed = given_ ? given_->seed : 0;
-    const MatchLog confirmed = log_.Head(ConfirmedTicks());
-    for (int seat = 0; seat < kSeats; ++seat)
-        replay.inputs[seat].assign(confirmed.Inputs(seat).begin(), confirmed.Inputs(seat).end());
+    replay.log = log_.Head(ConfirmedTicks());
     return replay;
 }
 
@@ -82,9 +80,9 @@ void OnlineMatch::Line(const char* text) { lines_.GameLine(text); }
 
 void OnlineMatch::TickRan(int tick, const Game& game) { cues_.Seen(tick, game); }
 
-void OnlineMatch::TickConfirmed(int tick) {
-    lines_.Confirmed(tick, log_.Flags(tick), *session_);
-    if (!computer_) desync_->Confirmed(tick);
+void OnlineMatch::TickConfirmed(const TickRun& confirmed) {
+    lines_.Confirmed(confirmed, session_->ConfirmedHash(confirmed.tick));
+    if (!computer_) desync_->Confirmed(confirmed.tick);
 }
 
 void OnlineMatch::Connect() {
@@ -200,8 +198,8 @@ void OnlineMatch::PeerInputs(const InputsMessage& m) {
     for (size_t i = 0; i < m.inputs.size(); ++i)
         inputs.push_back({static_cast<int>(m.firstTick + i), m.inputs[i]});
     // Ticks this side holds may come again (the log after a WELCOME, the
-    // other player's whole log in a rebuilt room). The new ones are logged
-    // before the session confirms them: their flags are told from the log.
+    // other player's whole log in a rebuilt room); they must be the same,
+    // and no gap comes.
     if (log_.Add(m.seat, m.firstTick, m.inputs) != RUN_TAKEN || !session_->AddRemoteInputs(inputs)) {
         end_ = END_BAD_PEER;
         news_("The other player's program sent inputs out of turn; online play ends");
@@ -230,8 +228,7 @@ void OnlineMatch::RunTicks(unsigned elapsedMs, int due, int command) {
         }
         const TickInput local{static_cast<uint8_t>(command), pendingFlags_};
         pendingFlags_ = 0;
-        // Logged before the tick runs: with no input delay, it is confirmed
-        // at once. Past the longest match a room logs, the game stands.
+        // Past the longest match a room logs, the game stands.
         if (log_.Add(seat(), local) != RUN_TAKEN) {
             held = true;
             break;

@@ -114,7 +114,7 @@ public:
 private:
     void Line(const char* text) override;
     void TickRan(int tick, const Game& game) override;
-    void TickConfirmed(int tick) override;
+    void TickConfirmed(const TickRun& confirmed) override;
 
     int otherSeat() const { return 1 - seat(); }
     void Connect();

@@ -9,22 +9,18 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
-#include "game/snapshot.h"
-#include "online/confirmed_lines.h"
 #include "online/confirmed_match.h"
+#include "online/known_inputs_player.h"
 #include "online/news.h"
 #include "online/server_address.h"
 #include "online/server_link.h"
-#include "online/sound_cues.h"
 #include "online/status.h"
 #include "protocol/match_log.h"
 #include "protocol/messages.h"
 #include "protocol/replay_file.h"
-#include "rollback/session.h"
 
 struct WatchSettings {
     ServerAddress server;
@@ -33,7 +29,7 @@ struct WatchSettings {
     std::function<void(const char*)> say;  // the match's news, a line a call, no newline; null: standard output
 };
 
-class Spectator : public ConfirmedMatch, private GameLog, private TickWatcher {
+class Spectator : public ConfirmedMatch {
 public:
     // A spectator that runs more ticks than this in a turn is catching up:
     // their sounds are long past.
@@ -52,25 +48,22 @@ public:
     void Leave();
 
     // Whether the room has welcomed this side, with its game.
-    bool started() const { return session_ != nullptr; }
-    // The game as of the last tick run; only once started.
-    const Game& game() const { return session_->game(); }
-    // As OnlineMatch::Present: the present game, with this frame's sounds.
-    void Present(Game& frame);
-    const std::vector<Event>& freshSounds() const { return cues_.fresh(); }
+    bool started() const { return player_.has_value(); }
+    // The game as of the last tick run, and the sounds first seen this
+    // frame; only once started.
+    const Game& game() const { return player_->game(); }
+    void Present(Game& frame) { player_->Present(frame); }
+    const std::vector<Event>& freshSounds() const { return player_->freshSounds(); }
     const OnlineStatus& status() const override { return status_; }
     // Both seats' inputs of the ticks run, from tick 0.
     Replay ConfirmedReplay() const override;
-    int CurrentTick() const { return session_ ? session_->CurrentTick() : 0; }
-    int ConfirmedTicks() const override { return session_ ? session_->ConfirmedTicks() : 0; }
+    // Every tick run is confirmed: both seats' inputs were known.
+    int CurrentTick() const { return player_ ? player_->CurrentTick() : 0; }
+    int ConfirmedTicks() const override { return CurrentTick(); }
     // Of a tick among the last Timeline::kDepth run.
-    uint64_t ConfirmedHash(int tick) const { return session_->ConfirmedHash(tick); }
+    uint64_t ConfirmedHash(int tick) const { return player_->HashAfter(tick); }
 
 private:
-    void Line(const char* text) override { lines_.GameLine(text); }
-    void TickRan(int tick, const Game& game) override { cues_.Seen(tick, game); }
-    void TickConfirmed(int tick) override;
-
     void Connect();
     void Dropped();
     void Receive(const Message& message);
@@ -92,10 +85,7 @@ private:
     int spectators_ = 0;
 
     MatchLog log_;  // both seats' inputs, as far as they have come
-    std::unique_ptr<RollbackSession> session_;
-    SoundCues cues_;
-    GameSnapshot frame_;
-    ConfirmedLines lines_;
+    std::optional<KnownInputsPlayer> player_;  // once welcomed
     int catchUpTicks_ = 0;  // the ticks logged when it came, until it has run them
     int catchUpTurns_ = 0;  // and the turns it has taken so far to run them, its welcome's the first
 

@@ -33,7 +33,7 @@ bool Write(const ConfirmedMatch& match) {
                           : DefaultReplayPath(match.status().code, std::time(nullptr), std::getenv("XDG_DATA_HOME"),
                                               std::getenv("HOME"));
     const Replay replay = match.ConfirmedReplay();
-    g_file.writtenTicks = static_cast<int>(replay.inputs[0].size());
+    g_file.writtenTicks = static_cast<int>(replay.log.BothTicks());
     const std::vector<uint8_t> bytes = WriteReplay(replay);
     const std::filesystem::path folder = std::filesystem::path(g_file.path).parent_path();
     std::error_code ignored;

@@ -39,7 +39,7 @@ public:
 private:
     void Line(const char*) override {}
     void TickRan(int, const Game&) override {}
-    void TickConfirmed(int tick) override { check.Confirmed(tick); }
+    void TickConfirmed(const TickRun& confirmed) override { check.Confirmed(confirmed.tick); }
 };
 
 class DesyncCheckTest : public testing::Test {
