@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "protocol/overloaded.h"
 #include "online/refusal_news.h"
+#include "protocol/overloaded.h"
 #include "protocol/room_code.h"
 
 void (*g_pfnOnlineStateFault)(int seat, RollbackSession& session);
