@@ -17,9 +17,8 @@ import time
 
 import websocket
 
-import server_process
-import wire
-from server_process import Client
+from rolvotest import server_process, wire
+from rolvotest.server_process import Client
 
 WELCOME_FROM_CLIENT = struct.pack("<B6sBIQIIBH", wire.WELCOME, b"ABCDEF", 0, 1, 2, 0, 0, 1, 0)
 

@@ -1,4 +1,4 @@
-"""HAProxy in front of two rolvo-servers (deploy/haproxy.cfg, tests/server/cluster.py) with low limits from the
+"""HAProxy in front of two rolvo-servers (deploy/haproxy.cfg, tests/rolvotest/cluster.py) with low limits from the
 environment, and a match through it from 127.0.0.1 that plays on whatever the other sources do:
 
   routing          only a WebSocket upgrade to /play/CODE reaches a server; any other upgrade is refused by the proxy,
@@ -20,9 +20,8 @@ import socket
 import sys
 import tempfile
 
-import cluster
-import server_process
-from server_process import LIMIT
+from rolvotest import cluster, server_process
+from rolvotest.server_process import LIMIT
 
 # Low, yet above what a case needs of the limits it does not test: routing opens 14 connections from its source.
 CONNECTIONS, CONNECTION_RATE, REQUEST_RATE = 4, 20, 30

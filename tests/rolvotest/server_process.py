@@ -14,7 +14,7 @@ import threading
 
 import websocket
 
-import wire
+from rolvotest import wire
 
 LIMIT = 30  # seconds for anything the test waits for
 
