@@ -20,7 +20,7 @@ import socket
 import sys
 import tempfile
 
-from rolvotest import cluster, server_process
+from rolvotest import cluster, server_process, wire
 from rolvotest.server_process import LIMIT
 
 # Low, yet above what a case needs of the limits it does not test: routing opens 14 connections from its source.
@@ -45,8 +45,8 @@ def upgrade(front, path, source, protocol="websocket"):
     connection.settimeout(LIMIT)
     connection.bind((source, 0))
     request = ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: %s\r\nConnection: Upgrade\r\n"
-               "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: rolvo\r\n\r\n"
-               % (path, protocol, base64.b64encode(os.urandom(16)).decode()))
+               "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: %s\r\n\r\n"
+               % (path, protocol, base64.b64encode(os.urandom(16)).decode(), wire.SUBPROTOCOL))
     answer = b""
     try:
         # A refusal may come as soon as the connection is made.
