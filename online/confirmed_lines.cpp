@@ -2,19 +2,17 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
-
 
 void ConfirmedLines::GameLine(const char* text) {
-    // The one line the rules print when the board is full.
-    if (std::strcmp(text, "Game over!!\n") == 0) gameOverLine_ = true;
     if (gameLog_)
         gameLog_->Line(text);
     else
         std::fputs(text, stdout);
 }
 
-void ConfirmedLines::Confirmed(int tick, int flags, const RollbackSession& session) {
+void ConfirmedLines::Confirmed(const TickRun& confirmed, uint64_t hashAfter) {
+    const int tick = confirmed.tick;
+    const int flags = confirmed.flags();
     char line[64];
     // As the game takes them: a new game first, unpaused, then the pause.
     if (flags & NEW_GAME) {
@@ -27,10 +25,7 @@ void ConfirmedLines::Confirmed(int tick, int flags, const RollbackSession& sessi
         std::snprintf(line, sizeof line, paused_ ? "Game paused at tick %d" : "Game resumed at tick %d", tick);
         Tell(line);
     }
-    if (gameOverLine_) {
-        gameOverLine_ = false;
-        SayHash(tick, session.ConfirmedHash(tick));
-    }
+    if (confirmed.endedGame) SayHash(tick, hashAfter);
 }
 
 void ConfirmedLines::SayHash(int tick, uint64_t hash) {

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "game/game.h"
-#include "rollback/session.h"
+#include "rollback/timeline.h"
 
 class ConfirmedLines {
 public:
@@ -20,9 +20,9 @@ public:
 
     // A line the game printed at a confirmed tick.
     void GameLine(const char* text);
-    // After the tick's game lines, with the flags both seats gave it
-    // (InputFlags), in the session that confirmed it.
-    void Confirmed(int tick, int flags, const RollbackSession& session);
+    // After the tick's game lines, with the state hash after it (said where
+    // it ended a game).
+    void Confirmed(const TickRun& confirmed, uint64_t hashAfter);
     // "Confirmed tick N, state hash 0x...": where a game ends, and where a
     // side stops following the match.
     void SayHash(int tick, uint64_t hash);
@@ -31,6 +31,5 @@ public:
 private:
     GameLog* gameLog_;
     std::function<void(const char*)> say_;
-    bool gameOverLine_ = false;
     bool paused_ = false;
 };

@@ -123,8 +123,8 @@ Replay OnlineMatch::ConfirmedReplay() const {
     const std::vector<TickInput>& seat0 = seat_ == 1 ? remoteLog_ : ownLog_;
     const std::vector<TickInput>& seat1 = seat_ == 1 ? ownLog_ : remoteLog_;
     const size_t ticks = ConfirmedTicks();
-    replay.inputs[0].assign(seat0.begin(), seat0.begin() + std::min(ticks, seat0.size()));
-    replay.inputs[1].assign(seat1.begin(), seat1.begin() + std::min(ticks, seat1.size()));
+    replay.log.Add(0, 0, std::span(seat0).first(std::min(ticks, seat0.size())));
+    replay.log.Add(1, 0, std::span(seat1).first(std::min(ticks, seat1.size())));
     return replay;
 }
 
@@ -132,11 +132,12 @@ void OnlineMatch::Line(const char* text) { lines_.GameLine(text); }
 
 void OnlineMatch::TickRan(int tick, const Game& game) { cues_.Seen(tick, game); }
 
-void OnlineMatch::TickConfirmed(int tick) {
-    const int flags = ownLog_[tick].flags | (tick < static_cast<int>(remoteLog_.size()) ? remoteLog_[tick].flags : 0);
-    lines_.Confirmed(tick, flags, *session_);
+void OnlineMatch::TickConfirmed(const TickRun& confirmed) {
+    const int tick = confirmed.tick;
+    const uint64_t hash = session_->ConfirmedHash(tick);
+    lines_.Confirmed(confirmed, hash);
     if ((tick + 1) % kHashTicks != 0 || computer_ || settings_.watch) return;
-    ourHashes_.push_back({tick, session_->ConfirmedHash(tick)});
+    ourHashes_.push_back({tick, hash});
     hashesToSend_.push_back(ourHashes_.back());
     CompareHashes(tick);
 }
@@ -340,7 +341,6 @@ void OnlineMatch::PeerInputs(const InputsMessage& m) {
         inputs.push_back({tick, m.inputs[i]});
         if (tick < static_cast<int>(remoteLog_.size())) agrees = agrees && remoteLog_[tick] == m.inputs[i];
     }
-    // The new ticks are kept before the session confirms them: their flags are told from here.
     for (const TickedInput& in : inputs) {
         if (!agrees || in.tick < static_cast<int>(remoteLog_.size())) continue;
         remoteLog_.push_back(in.input);
@@ -397,7 +397,6 @@ void OnlineMatch::RunTicks(unsigned elapsedMs, int due, int command) {
         }
         const TickInput local{static_cast<uint8_t>(command), pendingFlags_};
         pendingFlags_ = 0;
-        // Kept before the tick runs: with no input delay, it is confirmed at once.
         ownLog_.push_back(local);
         session_->AdvanceTick(local);
         session_->TakeLocalInputs();

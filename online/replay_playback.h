@@ -7,46 +7,32 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
-#include "game/snapshot.h"
-#include "online/confirmed_lines.h"
-#include "online/sound_cues.h"
+#include "online/known_inputs_player.h"
 #include "protocol/replay_file.h"
-#include "rollback/session.h"
 #include "rollback/tick_clock.h"
 
-class ReplayPlayback : private GameLog, private TickWatcher {
+class ReplayPlayback {
 public:
     // `gameLog` takes the game's lines and `say` the rest; null prints them.
     explicit ReplayPlayback(Replay replay, GameLog* gameLog = nullptr,
                             std::function<void(const char*)> say = nullptr);
-    ReplayPlayback(const ReplayPlayback&) = delete;
-    ReplayPlayback& operator=(const ReplayPlayback&) = delete;
 
     // One frame: runs the ticks `elapsedMs` more of real time make due.
     void Turn(unsigned elapsedMs);
     // Says the last tick run and its hash, once, if the end has not said it.
-    void Stop();
+    void Stop() { player_.Stop(); }
 
     bool finished() const { return CurrentTick() == ticks(); }
-    int ticks() const { return static_cast<int>(replay_.inputs[0].size()); }
-    int CurrentTick() const { return session_.CurrentTick(); }
-    uint64_t ConfirmedHash(int tick) const { return session_.ConfirmedHash(tick); }
-    bool paused() const { return session_.paused(); }
+    int ticks() const { return static_cast<int>(replay_.log.BothTicks()); }
+    int CurrentTick() const { return player_.CurrentTick(); }
+    uint64_t HashAfter(int tick) const { return player_.HashAfter(tick); }
+    bool paused() const { return player_.paused(); }
     // As OnlineMatch::Present: the present game, with this frame's sounds.
-    void Present(Game& frame);
+    void Present(Game& frame) { player_.Present(frame); }
 
 private:
-    void Line(const char* text) override { lines_.GameLine(text); }
-    void TickRan(int tick, const Game& game) override { cues_.Seen(tick, game); }
-    void TickConfirmed(int tick) override;
-
     Replay replay_;
-    ConfirmedLines lines_;
-    RollbackSession session_;
+    KnownInputsPlayer player_;
     TickClock clock_;
-    SoundCues cues_;
-    GameSnapshot frame_;
-    bool stopped_ = false;
 };

@@ -64,7 +64,7 @@ bool ReadSeat(ByteReader& in, uint32_t ticks, std::vector<TickInput>* inputs) {
 }  // namespace
 
 std::vector<uint8_t> WriteReplay(const Replay& replay) {
-    const size_t ticks = std::min(replay.inputs[0].size(), replay.inputs[1].size());
+    const size_t ticks = replay.log.BothTicks();
     std::vector<uint8_t> bytes;
     ByteWriter out(&bytes);
     for (char letter : kMagic)
@@ -73,7 +73,8 @@ std::vector<uint8_t> WriteReplay(const Replay& replay) {
     out.U16(replay.version);
     out.U32(replay.seed);
     out.U32(static_cast<uint32_t>(ticks));
-    for (const std::vector<TickInput>& inputs : replay.inputs) {
+    for (int seat = 0; seat < kSeats; ++seat) {
+        const std::span<const TickInput> inputs = replay.log.Inputs(seat);
         for (size_t first = 0; first < ticks;) {
             size_t end = first + 1;
             while (end < ticks && inputs[end] == inputs[first])
@@ -97,7 +98,10 @@ ReplayProblem ReadReplay(std::span<const uint8_t> bytes, Replay* replay) {
     replay->seed = in.U32();
     const uint32_t ticks = in.U32();
     if (in.Short() || ticks > kMaxMatchTicks) return REPLAY_DAMAGED;
-    for (std::vector<TickInput>& inputs : replay->inputs)
-        if (!ReadSeat(in, ticks, &inputs)) return REPLAY_DAMAGED;
+    std::vector<TickInput> inputs;
+    for (int seat = 0; seat < kSeats; ++seat) {
+        inputs.clear();
+        if (!ReadSeat(in, ticks, &inputs) || replay->log.Add(seat, 0, inputs) != RUN_TAKEN) return REPLAY_DAMAGED;
+    }
     return in.Exact() ? REPLAY_OK : REPLAY_DAMAGED;
 }

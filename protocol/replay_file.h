@@ -4,11 +4,11 @@
 // gives a player who rejoins. protocol.md describes the bytes.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "protocol/match_log.h"
 #include "protocol/messages.h"
 
 // How a replay file's name ends: the program names the files it saves so, and
@@ -18,7 +18,7 @@ inline constexpr char kReplayExtension[] = ".rlvr";
 struct Replay {
     uint16_t version = kProtocolVersion;
     uint32_t seed = 0;
-    std::array<std::vector<TickInput>, kSeats> inputs;  // the same number of ticks for both seats
+    MatchLog log;  // a file holds the ticks both seats have
     bool operator==(const Replay&) const = default;
 };
 

@@ -60,7 +60,7 @@ bool RollbackSession::AddRemoteInputs(std::span<const TickedInput> inputs) {
         ++remoteEnd_;
 
     for (int tick = confirmed_; tick < current_; ++tick) {
-        if (!(RemoteInput(tick) == usedRemote_[tick % Timeline::kDepth])) {
+        if (!(RemoteInput(tick) == timeline_.Ran(tick).inputs[1 - local_])) {
             RunAgainFrom(tick);
             break;
         }
@@ -119,7 +119,6 @@ void RollbackSession::RunNext() {
     TickInput inputs[Timeline::kPlayers];
     inputs[local_] = localInputs_[InputSlot(tick)];
     inputs[1 - local_] = RemoteInput(tick);
-    usedRemote_[tick % Timeline::kDepth] = inputs[1 - local_];
     timeline_.Run(inputs);
     if (watcher_) watcher_->TickRan(tick, timeline_.game());
 }
@@ -135,6 +134,6 @@ void RollbackSession::Confirm() {
     while (confirmed_ < end) {
         timeline_.Print(confirmed_, confirmedLog_);
         ++confirmed_;
-        if (watcher_) watcher_->TickConfirmed(confirmed_ - 1);
+        if (watcher_) watcher_->TickConfirmed(timeline_.Ran(confirmed_ - 1));
     }
 }

@@ -53,13 +53,14 @@
 
 // Told of every tick a session runs, each time it runs it (again, after going
 // back), with the game as the tick left it; and of each tick once it is
-// confirmed, in tick order, after its log lines. What a tick shows only for
-// its length (a sound's cue) is seen here even when several ticks, or ticks
-// run again, pass between two frames.
+// confirmed, in tick order, after its log lines, with the inputs it ran with
+// and whether it ended a game. What a tick shows only for its length (a
+// sound's cue) is seen here even when several ticks, or ticks run again, pass
+// between two frames.
 class TickWatcher {
 public:
     virtual void TickRan(int tick, const Game& game) = 0;
-    virtual void TickConfirmed(int tick) = 0;
+    virtual void TickConfirmed(const TickRun& confirmed) = 0;
 
 protected:
     ~TickWatcher() = default;
@@ -149,7 +150,6 @@ private:
     TickInput localInputs_[kInputRing];
     TickInput remoteInputs_[kInputRing];
     int remoteTicks_[kInputRing];  // the tick each remote slot holds, -1 for none
-    TickInput usedRemote_[Timeline::kDepth];  // the remote input each recent tick ran with
     std::vector<TickedInput> outbox_;
     std::vector<TickedInput> taken_;
     GameSnapshot received_;

@@ -14,11 +14,12 @@ Timeline::Timeline(uint32_t matchSeed) : matchSeed_(matchSeed), game_(0, kBoardS
 
 void Timeline::Run(const TickInput (&inputs)[kPlayers]) {
     Save();
-    std::string& lines = lines_[Slot(next_)];
-    lines.clear();
-    capture_.into = &lines;
+    Done& done = done_[Slot(next_)];
+    done.run = {next_, {inputs[0], inputs[1]}, false};
+    done.lines.clear();
+    capture_.into = &done.lines;
 
-    const int flags = inputs[0].flags | inputs[1].flags;
+    const int flags = done.run.flags();
     if (flags & NEW_GAME) {
         Deal(NewGameSeed(matchSeed_, next_));
         paused_ = false;
@@ -26,7 +27,11 @@ void Timeline::Run(const TickInput (&inputs)[kPlayers]) {
     if (flags & PAUSE_TOGGLE) paused_ = !paused_;
     for (int p = 0; p < kPlayers; ++p)
         game_.players[p].command = inputs[p].command;
-    if (!paused_) game_.Update(kTickMs);
+    if (!paused_) {
+        const bool wasOver = game_.gameOver;
+        game_.Update(kTickMs);
+        done.run.endedGame = !wasOver && game_.gameOver;
+    }
     ++next_;
 }
 

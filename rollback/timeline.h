@@ -1,21 +1,32 @@
 // A match's game as it goes tick by tick, able to go back: the game, whether
-// it is paused, the state before each of the latest ticks and the log lines
-// each of them printed. The rollback session and the sync test run their
-// ticks through it.
+// it is paused, the state before each of the latest ticks, and what each of
+// them ran with, printed and did. The rollback session, the player of known
+// inputs and the sync test run their ticks through it.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "game/game.h"
 #include "game/snapshot.h"
 #include "protocol/tick_input.h"
 #include "rollback/tick_clock.h"
 
+// A tick as it ran: each player's input, by seat, and whether it ended a game
+// (the board filled up in it).
+struct TickRun {
+    int tick = 0;
+    TickInput inputs[2] = {};
+    bool endedGame = false;
+
+    int flags() const { return inputs[0].flags | inputs[1].flags; }
+};
+
 class Timeline {
 public:
-    static constexpr int kPlayers = 2;
-    // How many of the latest ticks it can go back to, and holds lines for.
+    static constexpr int kPlayers = std::extent_v<decltype(TickRun::inputs)>;
+    // How many of the latest ticks it can go back to, and holds runs and lines for.
     static constexpr int kDepth = 64;
 
     // The first game is dealt from `matchSeed`.
@@ -45,8 +56,9 @@ public:
     uint64_t HashBefore(int tick) const;
     const GameSnapshot& SnapshotBefore(int tick) const { return saved_[Slot(tick)].game; }
     bool PausedBefore(int tick) const { return saved_[Slot(tick)].paused; }
-    // What `tick` printed, one of the last kDepth run.
-    const std::string& Lines(int tick) const { return lines_[Slot(tick)]; }
+    // What `tick` ran with and did, and what it printed: one of the last kDepth run.
+    const TickRun& Ran(int tick) const { return done_[Slot(tick)].run; }
+    const std::string& Lines(int tick) const { return done_[Slot(tick)].lines; }
     // Prints them: to `log`, a line a call, else on standard output.
     void Print(int tick, GameLog* log) const;
 
@@ -60,6 +72,10 @@ private:
         GameSnapshot game;
         bool paused = false;
     };
+    struct Done {
+        TickRun run;
+        std::string lines;
+    };
 
     static int Slot(int tick) { return tick % kDepth; }
     void Save();
@@ -70,7 +86,7 @@ private:
     bool paused_ = false;
     int next_ = 0;
     Saved saved_[kDepth];
-    std::string lines_[kDepth];
+    Done done_[kDepth];
     Capture capture_;
     GameSnapshot dealt_;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <unordered_set>
 
+#include "protocol/match_log.h"
 #include "protocol/overloaded.h"
 #include "protocol/room_code.h"
 #include "protocol/wire.h"
@@ -38,10 +39,9 @@ struct Lobby::Room {
     enum Hold { OPEN, HELD, AWAITED, GONE };
     struct Seat {
         Hold hold = OPEN;
-        ConnectionId owner = 0;      // iff HELD
-        int64_t awaitedUntil = 0;    // while AWAITED, when the seat is given up
-        bool heldHere = false;       // held on this server once: awaited, it reads as away, not absent
-        std::vector<TickInput> log;  // the seat's input for every tick from 0
+        ConnectionId owner = 0;    // iff HELD
+        int64_t awaitedUntil = 0;  // while AWAITED, when the seat is given up
+        bool heldHere = false;     // held on this server once: awaited, it reads as away, not absent
         // In a rebuilt room, the tick its player was at, as its last inputs
         // said (-1 before any): the log is back once it holds that many.
         int64_t saidTick = -1;
@@ -67,14 +67,13 @@ struct Lobby::Room {
     RoomCode code;
     uint32_t seed;
     std::array<Seat, kSeats> seats;
+    MatchLog log;  // both seats' inputs; a tick is confirmed once both are in
     std::vector<ConnectionId> spectators;
     std::string opener;       // the address among whose rooms it counts
     bool pairing = false;     // the host's QUICK awaits the matchmaker's answer
     bool listed = false;      // may be on the waiting list of quick matches
     bool catchingUp = false;  // rebuilt by a REJOIN: the seats' logs come back one at a time
 
-    // A tick is confirmed once both seats' inputs for it are in.
-    size_t ConfirmedTicks() const { return std::min(seats[0].log.size(), seats[1].log.size()); }
     // Who hears what is sent to a seat: nobody until a quick match's host has its answer.
     ConnectionId Reachable(int seat) const { return seat == 0 && pairing ? 0 : seats[seat].owner; }
     // A seat is present or away: the room goes on. A rebuilt room's seat
@@ -183,7 +182,7 @@ void Lobby::Play(ConnectionId from, const Client& client, const Message& message
                  int64_t now) {
     const Room& room = *client.room;
     // While a rebuilt room's logs come back, a side may know of ticks the server has yet to hear of.
-    auto unconfirmed = [&room](uint32_t tick) { return !room.catchingUp && tick >= room.ConfirmedTicks(); };
+    auto unconfirmed = [&room](uint32_t tick) { return !room.catchingUp && tick >= room.log.BothTicks(); };
     std::visit(Overloaded{
                    [&](const InputsMessage& m) { Inputs(client, m, bytes, from, now); },
                    [&](const HashMessage& m) {
@@ -299,14 +298,15 @@ void Lobby::Inputs(const Client& client, const InputsMessage& message, std::span
                    ConnectionId from, int64_t now) {
     if (message.seat != client.seat) return Refuse(from, ERR_WRONG_SEAT, now);
     Room* room = client.room;
-    std::vector<TickInput>& log = room->seats[client.seat].log;
-    const size_t otherTicks = room->seats[Other(client.seat)].log.size();
-    const size_t ticks = log.size() + message.inputs.size();
-    const bool ahead = !room->catchingUp && ticks > otherTicks + kMaxTicksAhead;
-    if (message.firstTick != log.size() || ahead || ticks > kMaxMatchTicks ||
-        message.senderTick > kMaxMatchTicks)
+    MatchLog& log = room->log;
+    const size_t held = log.Ticks(client.seat);
+    const bool ahead =
+        !room->catchingUp && held + message.inputs.size() > log.Ticks(Other(client.seat)) + kMaxTicksAhead;
+    // Only the run that starts at the seat's end: one that comes again would
+    // go out again to the peer and every spectator.
+    if (message.firstTick != held || ahead || message.senderTick > kMaxMatchTicks ||
+        log.Add(client.seat, message.firstTick, message.inputs) != RUN_TAKEN)
         return Refuse(from, ERR_OUT_OF_WINDOW, now);
-    log.insert(log.end(), message.inputs.begin(), message.inputs.end());
     if (room->catchingUp) room->seats[client.seat].saidTick = message.senderTick;
     Relay(*room, client.seat, bytes);
     CaughtUp(room);
@@ -420,8 +420,8 @@ bool Lobby::FeedLog(ConnectionId connection, Client& client, size_t bytes) {
     if (!backlog.held || !client.room) return backlog.held = false;
     const Room& room = *client.room;
     while (backlog.seat < kSeats) {
-        const std::vector<TickInput>& log = room.seats[backlog.seat].log;
-        const size_t end = backlog.seat == client.seat ? std::min(backlog.ownEnd, log.size()) : log.size();
+        const size_t ticks = room.log.Ticks(backlog.seat);
+        const size_t end = backlog.seat == client.seat ? std::min(backlog.ownEnd, ticks) : ticks;
         if (backlog.next >= end) {
             // All of the seat's log is out: what it sends from now on goes out live.
             client.follows[backlog.seat] = true;
@@ -429,18 +429,14 @@ bool Lobby::FeedLog(ConnectionId connection, Client& client, size_t bytes) {
             backlog.next = 0;
             continue;
         }
-        const size_t fits =
-            bytes > kInputsHeaderBytes ? std::min(bytes - kInputsHeaderBytes, kMaxInputsPerMessage) : 0;
-        const size_t count = std::min(fits, end - backlog.next);
-        if (count == 0) break;
-        Send(connection, InputsMessage{
-                             .seat = static_cast<uint8_t>(backlog.seat),
-                             .senderTick = static_cast<uint32_t>(log.size()),
-                             .firstTick = static_cast<uint32_t>(backlog.next),
-                             .inputs = {log.begin() + backlog.next, log.begin() + backlog.next + count},
-                         });
-        bytes -= kInputsHeaderBytes + count;
-        backlog.next += count;
+        const size_t fits = bytes > kInputsHeaderBytes ? bytes - kInputsHeaderBytes : 0;
+        if (fits == 0) break;
+        const InputsMessage message = room.log.Message(backlog.seat, backlog.next,
+                                                       std::min(end, backlog.next + fits),
+                                                       static_cast<uint32_t>(ticks));
+        Send(connection, message);
+        bytes -= kInputsHeaderBytes + message.inputs.size();
+        backlog.next += message.inputs.size();
     }
     return backlog.held = backlog.seat < kSeats;
 }
@@ -554,7 +550,7 @@ int64_t Lobby::NextDeadline() const {
 }
 
 // The seat is the connection's: an awaited seat's wait ends, a held seat's
-// old connection is let go (ERROR 11).
+// old connection is let go (ERR_REPLACED).
 void Lobby::Take(Room* room, int seat, ConnectionId connection) {
     Room::Seat& place = room->seats[seat];
     if (place.hold == Room::HELD) {
@@ -625,8 +621,8 @@ void Lobby::Welcome(ConnectionId connection, const Room& room, int seat) {
                          .seat = static_cast<uint8_t>(seat),
                          .seed = room.seed,
                          .token = spectator ? 0 : settings_.token(room.code, seat, room.seed),
-                         .loggedTicks = {static_cast<uint32_t>(room.seats[0].log.size()),
-                                         static_cast<uint32_t>(room.seats[1].log.size())},
+                         .loggedTicks = {static_cast<uint32_t>(room.log.Ticks(0)),
+                                         static_cast<uint32_t>(room.log.Ticks(1))},
                          // A spectator learns of the guest: the host is there when the room is.
                          .peer = static_cast<uint8_t>(room.seats[spectator ? 1 : Other(seat)].Reported()),
                          .spectators = static_cast<uint16_t>(room.spectators.size()),
@@ -637,7 +633,7 @@ void Lobby::Welcome(ConnectionId connection, const Room& room, int seat) {
     // The first of it goes now, the rest as the client reads.
     Client& client = clients_.at(connection);
     client.backlog = {
-        .held = true, .seat = 0, .next = 0, .ownEnd = spectator ? 0 : room.seats[seat].log.size()};
+        .held = true, .seat = 0, .next = 0, .ownEnd = spectator ? 0 : room.log.Ticks(seat)};
     client.follows = {};
     if (FeedLog(connection, client, settings_.firstLogBytes)) outbox_.Pending(connection);
 }
@@ -714,14 +710,16 @@ void Lobby::Withdraw(Room* room) {
 // back in messages that may take turns: one part of each is no sign of the rest.
 void Lobby::CaughtUp(Room* room) {
     if (!room->catchingUp) return;
-    const size_t ticks[] = {room->seats[0].log.size(), room->seats[1].log.size()};
-    const bool back = std::all_of(room->seats.begin(), room->seats.end(), [](const Room::Seat& seat) {
-        const bool whole = seat.saidTick >= 0 && seat.log.size() >= static_cast<size_t>(seat.saidTick);
-        return seat.hold == Room::HELD && whole;
-    });
-    if (!back || std::max(ticks[0], ticks[1]) - std::min(ticks[0], ticks[1]) > kMaxTicksAhead) return;
+    const MatchLog& log = room->log;
+    for (int seat = 0; seat < kSeats; ++seat) {
+        const Room::Seat& place = room->seats[seat];
+        const bool whole = place.saidTick >= 0 && log.Ticks(seat) >= static_cast<size_t>(place.saidTick);
+        if (place.hold != Room::HELD || !whole) return;
+    }
+    const size_t both = log.BothTicks();
+    if (std::max(log.Ticks(0), log.Ticks(1)) - both > kMaxTicksAhead) return;
     room->catchingUp = false;
-    Log(*room, "caught up at tick " + std::to_string(std::min(ticks[0], ticks[1])));
+    Log(*room, "caught up at tick " + std::to_string(both));
 }
 
 void Lobby::Send(ConnectionId to, const Message& message) {

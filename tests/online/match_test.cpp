@@ -453,14 +453,14 @@ TEST(OnlineMatch, ASpectatorCatchesUpAtOnceAndFollowsAndTheReplayPlaysTheSameGam
         EXPECT_EQ(watcher.TickSaid(news), host.TickSaid(news)) << news;
 
     const Replay replay = host.match.ConfirmedReplay();
-    const int ticks = static_cast<int>(replay.inputs[0].size());
+    const int ticks = static_cast<int>(replay.log.Ticks(0));
     EXPECT_EQ(ticks, host.match.ConfirmedTicks());
     for (const Side* side : {&guest, &watcher}) {
         const Replay other = side->match.ConfirmedReplay();
-        const size_t common = std::min<size_t>(ticks, other.inputs[0].size());
+        const size_t common = std::min<size_t>(ticks, other.log.Ticks(0));
         for (int seat = 0; seat < kSeats; ++seat)
-            EXPECT_TRUE(std::equal(other.inputs[seat].begin(), other.inputs[seat].begin() + common,
-                                   replay.inputs[seat].begin()));
+            EXPECT_TRUE(std::equal(other.log.Inputs(seat).begin(), other.log.Inputs(seat).begin() + common,
+                                   replay.log.Inputs(seat).begin()));
     }
     Console played;
     ReplayPlayback playback(replay, &played, [&](const char* line) { played.news.push_back(line); });
@@ -469,7 +469,7 @@ TEST(OnlineMatch, ASpectatorCatchesUpAtOnceAndFollowsAndTheReplayPlaysTheSameGam
     EXPECT_FALSE(played.Said("Confirmed tick " + std::to_string(ticks - 1)));
     playback.Turn(1);
     ASSERT_TRUE(playback.finished());
-    EXPECT_EQ(playback.ConfirmedHash(ticks - 1), host.match.ConfirmedHash(ticks - 1));
+    EXPECT_EQ(playback.HashAfter(ticks - 1), host.match.ConfirmedHash(ticks - 1));
     EXPECT_TRUE(std::equal(played.lines.begin(), played.lines.end(), host.lines.begin(),
                            host.lines.begin() + std::min(played.lines.size(), host.lines.size())));
     EXPECT_GE(host.lines.size(), played.lines.size());
@@ -498,7 +498,7 @@ TEST(OnlineMatch, ASpectatorIsToldWhenTheRoomEnds) {
     const int reached = watcher.match.ConfirmedTicks();
     TurnFrames({&watcher}, 100);
     EXPECT_EQ(watcher.match.ConfirmedTicks(), reached);
-    EXPECT_EQ(watcher.match.ConfirmedReplay().inputs[1].size(), static_cast<size_t>(reached));
+    EXPECT_EQ(watcher.match.ConfirmedReplay().log.Ticks(1), static_cast<size_t>(reached));
 }
 
 }  // namespace

@@ -23,64 +23,69 @@ std::vector<TickInput> Restless(size_t ticks) {
     return inputs;
 }
 
+MatchLog Log(const std::vector<TickInput>& seat0, const std::vector<TickInput>& seat1) {
+    MatchLog log;
+    log.Add(0, 0, seat0);
+    log.Add(1, 0, seat1);
+    return log;
+}
+
 constexpr TickInput kUp = {0, 0}, kLeft = {2, 0}, kNone = {4, 0}, kNewGame = {4, NEW_GAME};
 
 TEST(ReplayFile, WhatIsWrittenReadsBack) {
-    Replay replay{.version = kProtocolVersion, .seed = 0xDEADBEEF, .inputs = {}};
     // Runs at each length where the form changes, and long ones.
-    replay.inputs[0] = Runs({{kUp, 1}, {kLeft, 7}, {kNone, 8}, {kUp, 9}, {kNewGame, 135}, {kNone, 20000},
-                             {kLeft, 1}});
-    replay.inputs[1] = Restless(replay.inputs[0].size());
+    const std::vector<TickInput> seat0 =
+        Runs({{kUp, 1}, {kLeft, 7}, {kNone, 8}, {kUp, 9}, {kNewGame, 135}, {kNone, 20000}, {kLeft, 1}});
+    const Replay replay{.version = kProtocolVersion, .seed = 0xDEADBEEF, .log = Log(seat0, Restless(seat0.size()))};
     Replay read;
     ASSERT_EQ(ReadReplay(WriteReplay(replay), &read), REPLAY_OK);
     EXPECT_EQ(read, replay);
 
-    const Replay empty{.version = 7, .seed = 1, .inputs = {}};
+    const Replay empty{.version = 7, .seed = 1, .log = {}};
     ASSERT_EQ(ReadReplay(WriteReplay(empty), &read), REPLAY_OK);
     EXPECT_EQ(read, empty);
 }
 
 TEST(ReplayFile, BytesAreTheDocumentedOnes) {
-    const Replay replay{.version = 1, .seed = 0x01020304, .inputs = {Runs({{kLeft, 3}, {kNone, 10}}),
-                                                                     Runs({{kNewGame, 1}, {kNone, 12}})}};
+    const Replay replay{.version = 1, .seed = 0x01020304, .log = Log(Runs({{kLeft, 3}, {kNone, 10}}),
+                                                                     Runs({{kNewGame, 1}, {kNone, 12}}))};
     EXPECT_EQ(WriteReplay(replay), Bytes({'R', 'L', 'V', 'R', 1, 1, 0, 4, 3, 2, 1, 13, 0, 0, 0,
                                           // seat 0: left three times, then none for ten ticks (8 + 2)
                                           2 | 2 << 5, 4 | 7 << 5, 2,
                                           // seat 1: a new game, then none for twelve ticks (8 + 4)
                                           4 | 2 << 3, 4 | 7 << 5, 4}));
     // A run's length past eight, seven bits a byte, low bits first.
-    const Replay longer{.version = 1, .seed = 0, .inputs = {Runs({{kUp, 8 + 300}}), Runs({{kUp, 8 + 300}})}};
+    const Replay longer{.version = 1, .seed = 0, .log = Log(Runs({{kUp, 8 + 300}}), Runs({{kUp, 8 + 300}}))};
     const std::vector<uint8_t> bytes = WriteReplay(longer);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 15, bytes.end()),
               Bytes({7 << 5, 300 % 128 | 0x80, 300 / 128, 7 << 5, 300 % 128 | 0x80, 300 / 128}));
 }
 
 TEST(ReplayFile, OnlyTicksOfBothSeatsAreKept) {
-    const Replay replay{.version = 1, .seed = 5, .inputs = {Runs({{kUp, 10}}), Runs({{kLeft, 6}})}};
+    const Replay replay{.version = 1, .seed = 5, .log = Log(Runs({{kUp, 10}}), Runs({{kLeft, 6}}))};
     Replay read;
     ASSERT_EQ(ReadReplay(WriteReplay(replay), &read), REPLAY_OK);
-    EXPECT_EQ(read.inputs[0], Runs({{kUp, 6}}));
-    EXPECT_EQ(read.inputs[1], replay.inputs[1]);
+    EXPECT_EQ(read.log, Log(Runs({{kUp, 6}}), Runs({{kLeft, 6}})));
 }
 
 // 62.5 ticks a second: a minute is 3750 ticks. Even two seats that change
 // their input on every tick take a byte a tick; held directions take less.
 TEST(ReplayFile, AMinuteOfPlayStaysWellUnderTenKilobytes) {
     constexpr size_t kMinute = 3750;
-    const Replay restless{.version = 1, .seed = 9, .inputs = {Restless(kMinute), Restless(kMinute)}};
+    const Replay restless{.version = 1, .seed = 9, .log = Log(Restless(kMinute), Restless(kMinute))};
     EXPECT_LE(WriteReplay(restless).size(), 15 + 2 * kMinute);
 
-    Replay held{.version = 1, .seed = 9, .inputs = {}};
-    for (std::vector<TickInput>& inputs : held.inputs)
-        for (size_t tick = 0; inputs.size() < kMinute; tick += 12)
-            inputs.insert(inputs.end(), 12, TickInput{static_cast<uint8_t>(tick / 12 % 5), 0});
+    std::vector<TickInput> holding;
+    for (size_t tick = 0; holding.size() < kMinute; tick += 12)
+        holding.insert(holding.end(), 12, TickInput{static_cast<uint8_t>(tick / 12 % 5), 0});
+    const Replay held{.version = 1, .seed = 9, .log = Log(holding, holding)};
     const size_t holds = (kMinute + 11) / 12;
     EXPECT_LE(WriteReplay(held).size(), 15 + 2 * holds * 2);
 }
 
 TEST(ReplayFile, WrongFilesAreNamed) {
-    const std::vector<uint8_t> good = WriteReplay({.version = 1, .seed = 2, .inputs = {Runs({{kUp, 9}}),
-                                                                                      Runs({{kUp, 9}})}});
+    const std::vector<uint8_t> good =
+        WriteReplay({.version = 1, .seed = 2, .log = Log(Runs({{kUp, 9}}), Runs({{kUp, 9}}))});
     auto with = [&good](size_t at, uint8_t value) {
         std::vector<uint8_t> bytes = good;
         bytes[at] = value;

@@ -290,9 +290,9 @@ public:
         ++runs;
         lastRun[tick] = StateHash(game);
     }
-    void TickConfirmed(int tick) override {
-        confirmed.push_back(tick);
-        EXPECT_EQ(lastRun[tick], session->ConfirmedHash(tick)) << tick;
+    void TickConfirmed(const TickRun& run) override {
+        confirmed.push_back(run.tick);
+        EXPECT_EQ(lastRun[run.tick], session->ConfirmedHash(run.tick)) << run.tick;
     }
 
     RollbackSession* session = nullptr;
@@ -319,3 +319,70 @@ TEST(Session, AWatcherSeesEveryRunOfATickAndEachTickConfirmedOnceInOrder) {
 }
 
 }  // namespace
+
+// What a session tells of each tick it confirms, and the lines it printed.
+class Confirmations : public GameLog, public TickWatcher {
+public:
+    void Line(const char* text) override { lines_ += text; }
+    void TickRan(int, const Game&) override {}
+    void TickConfirmed(const TickRun& run) override {
+        runs.push_back(run);
+        if (lines_.find("Game over!!\n") != std::string::npos) gameOverLines.push_back(run.tick);
+        lines_.clear();
+    }
+
+    std::vector<TickRun> runs;
+    std::vector<int> gameOverLines;  // the ticks that printed the end of a game
+
+private:
+    std::string lines_;
+};
+
+// Each confirmed tick is handed the inputs it ran with, by seat, though the
+// other side's came late and the session ran it on a guess first; and it ends
+// a game where the rules print so, not on the ticks that stay over after it.
+TEST(Session, AConfirmedTickIsHandedItsInputsAndWhetherItEndedAGame) {
+    // Both stand still but for these ticks, so the board fills up, twice.
+    const struct {
+        int tick;
+        int seat;
+        TickInput input;
+    } given[] = {
+        {40, 0, {LEFT, 0}},          {40, 1, {UP, 0}},           {300, 0, {NONE, PAUSE_TOGGLE}},
+        {360, 1, {RIGHT, PAUSE_TOGGLE}}, {2600, 1, {NONE, NEW_GAME}}, {2600, 0, {DOWN, PAUSE_TOGGLE}},
+        {2700, 1, {NONE, PAUSE_TOGGLE}}, {5000, 0, {NONE, NEW_GAME | PAUSE_TOGGLE}},
+    };
+    auto input = [&](int seat, int tick) {
+        for (const auto& g : given)
+            if (g.seat == seat && g.tick == tick) return g.input;
+        return TickInput{};
+    };
+    constexpr int kTicks = 7000;
+    constexpr int kLocal = 1;
+    Confirmations told;
+    RollbackSession session(kLocal, kMatchSeed, {2, 30}, &told, &told);
+    int remoteSent = 0;
+    auto sendRemote = [&](int end) {
+        std::vector<TickedInput> inputs;
+        for (; remoteSent < end; ++remoteSent)
+            inputs.push_back({remoteSent, input(1 - kLocal, remoteSent)});
+        ASSERT_TRUE(session.AddRemoteInputs(inputs));
+    };
+    for (int tick = 0; tick < kTicks; ++tick) {
+        if (tick % 8 == 0) sendRemote(std::max(tick - 5, 0));
+        ASSERT_TRUE(session.AdvanceTick(input(kLocal, tick + 2)));
+    }
+    sendRemote(kTicks);
+
+    ASSERT_EQ(told.runs.size(), static_cast<size_t>(kTicks));
+    std::vector<int> ended;
+    for (int tick = 0; tick < kTicks; ++tick) {
+        const TickRun& run = told.runs[tick];
+        ASSERT_EQ(run.tick, tick);
+        for (int seat = 0; seat < Timeline::kPlayers; ++seat)
+            EXPECT_EQ(run.inputs[seat], input(seat, tick)) << "tick " << tick << ", seat " << seat;
+        if (run.endedGame) ended.push_back(tick);
+    }
+    EXPECT_EQ(ended, told.gameOverLines);
+    EXPECT_EQ(ended.size(), 2u);
+}

@@ -135,7 +135,8 @@ TEST(ReadCommandLine, HelpAndBadOptionsEndTheProgram) {
 TEST(ReadCommandLine, AReplayThatCannotBePlayedEndsTheProgramWithStatus1) {
     Replay replay;
     replay.seed = 7;
-    replay.inputs = {std::vector<TickInput>(100), std::vector<TickInput>(100, TickInput{UP, 0})};
+    replay.log.Add(0, 0, std::vector<TickInput>(100));
+    replay.log.Add(1, 0, std::vector<TickInput>(100, TickInput{UP, 0}));
     const std::vector<uint8_t> good = WriteReplay(replay);
     replay.version = kProtocolVersion + 1;
     const std::vector<uint8_t> newer = WriteReplay(replay);
