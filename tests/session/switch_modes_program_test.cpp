@@ -90,7 +90,7 @@ Expected PlayedToTheEnd(const std::string& path) {
     playback.Present(frame);
     expected.ticks = playback.ticks();
     expected.shown = Shown(frame);
-    expected.lastTickHash = playback.ConfirmedHash(playback.ticks() - 1);
+    expected.lastTickHash = playback.HashAfter(playback.ticks() - 1);
     return expected;
 }
 
