@@ -1,6 +1,5 @@
 #include "app/app.h"
 #include "audio/audio.h"
-#include "game/constants.h"
 #include "hud/hud.h"
 #include "render/render.h"
 #include "session/session.h"
@@ -48,8 +47,8 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
     if (!ReadCommandLine(lpCmdLine, &exitStatus)) return exitStatus;
 
     g_numPlayers = 2;
-    Game game(0, kBoardSize, g_numPlayers, FirstGameSeed());
-    g_pGame = &game;
+    // Before the window opens: a replay that cannot be played ends the program here.
+    if (!StartSession(&exitStatus)) return exitStatus;
 
     const DWORD startTime = timeGetTime();
     g_lastTime = startTime;

@@ -26,3 +26,7 @@ void PlayEffect(Effect effect);
 
 // While held, PlayEffect starts nothing (the game is paused).
 void HoldEffects(bool hold);
+
+// Every copy that sounds falls silent, and the hold is let go: what one mode
+// of play started must not go on into the next.
+void StopEffects();

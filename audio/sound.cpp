@@ -55,6 +55,19 @@ void HoldEffects(bool hold) {
     effectsHeld = hold;
 }
 
+void StopEffects() {
+    const auto stop = [](IDirectSoundBuffer* buffer) {
+        if (buffer) buffer->Stop();
+    };
+    for (int i = 0; i < EFFECT_COPIES; ++i) {
+        stop(g_pClunkBuffers[i]);
+        stop(g_pSlideBuffers[i]);
+        stop(g_pZapBuffers[i]);
+    }
+    stop(g_pGameOverBuffer);
+    effectsHeld = false;
+}
+
 void PlayEffect(Effect effect) {
     if (effectsHeld) return;
     switch (effect) {

@@ -37,7 +37,7 @@ public:
     void Count(const std::string& what, double seconds);
     void Count(const std::string& what);
     bool Empty() const { return fates_.empty(); }
-    // "4990 closed by the server with ERROR 16 after 3.0 s (2.9 to 3.4 s), 10 refused at connect"
+    // "4990 closed by the server with ERROR n after 3.0 s (2.9 to 3.4 s), 10 refused at connect"
     std::string Text() const;
 
 private:
@@ -51,13 +51,13 @@ private:
     std::vector<Fate> fates_;  // in the order they first came
 };
 
-// "ERROR 14 (too many spectators in the room)"
+// "ERROR n (its ErrorText)", n the reason's number as the server sends it
 std::string ErrorName(int reason);
 
 // Fates that more than one attacker meets.
 inline const std::string kRefusedAtUpgrade = "refused before the upgrade";
 inline const std::string kClosedUnanswered = "closed by the server before an answer";
-// "refused with ERROR 14 (too many spectators in the room)"
+// "refused with " and the reason's ErrorName
 std::string Refused(int reason);
 
 // Whether a connection's first message is its WELCOME; if it is anything

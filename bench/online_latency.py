@@ -26,11 +26,9 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "netplay"))
-from online_players import both_at_same_tick, serve, start_match  # noqa: E402
-from play_screen import Camera, world  # noqa: E402
-from play_test import START_EYE  # noqa: E402
-from x_session import poll  # noqa: E402
+from rolvotest.online_players import both_at_same_tick, serve, start_match
+from rolvotest.play_screen import START_EYE, Camera, world
+from rolvotest.x_session import poll
 
 ROUND_TRIPS = (0, 150)
 INPUT_DELAY_MS = 2 * 16  # the rollback session's default input delay, 2 ticks

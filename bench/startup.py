@@ -14,8 +14,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from x_session import fail, send_close_request, start_xvfb, wait_for  # noqa: E402
+from rolvotest.x_session import fail, send_close_request, start_xvfb, wait_for
 
 
 class Run:

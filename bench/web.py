@@ -18,10 +18,8 @@ import statistics
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from devtools import Browser, serve  # noqa: E402
-from x_session import close_and_finish, fail, find_window, session  # noqa: E402
+from rolvotest.devtools import Browser, serve
+from rolvotest.x_session import close_and_finish, fail, find_window, session
 
 PAGE_FILES = ["index.html", "rolvo.js", "rolvo.wasm", "clunk.wav", "slide.wav", "zap.wav", "gameover.wav"]
 WEIGHT_LIMIT = 1 << 20

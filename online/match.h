@@ -97,7 +97,7 @@ public:
     bool started() const { return session_ != nullptr; }
     // The game as of the present; only once started.
     const Game& game() const { return session_->game(); }
-    // Makes `frame` (a 7 by 7 game of two players) the present game as it is
+    // Makes `frame` (a kBoardSize by kBoardSize game of two players) the present game as it is
     // to be drawn this frame: with the sounds first seen this turn, and
     // without those seen before. Only once started.
     void Present(Game& frame);

@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
-// The server's own default port, on this machine.
-constexpr std::string_view kDefaultServer = "127.0.0.1:8080";
+#include "protocol/endpoint.h"
+
+// The server at its own default port, on this machine.
+inline const std::string kDefaultServer = "127.0.0.1:" + std::to_string(kDefaultPort);
 
 struct ServerAddress {
     std::string host;  // a name, an IPv4 address, or an IPv6 one without its brackets

@@ -169,6 +169,7 @@ public:
     HRESULT Lock(DWORD dwOffset, DWORD dwBytes, void** ppvAudioPtr1, DWORD* pdwAudioBytes1,
                  void** ppvAudioPtr2, DWORD* pdwAudioBytes2, DWORD dwFlags) override;
     HRESULT Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags) override;
+    HRESULT Stop() override;
     HRESULT Unlock(void* pvAudioPtr1, DWORD dwAudioBytes1, void* pvAudioPtr2, DWORD dwAudioBytes2) override;
 
     const std::shared_ptr<Samples>& Shared() const { return samples; }
@@ -282,6 +283,14 @@ HRESULT SoundBuffer::Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags) {
     alSourcei(Source(), AL_BUFFER, static_cast<ALint>(samples->buffer));
     alSourcePlay(Source());
     if (AlFailed("alSourcePlay")) return Fail(DSERR_GENERIC);
+    return S_OK;
+}
+
+HRESULT SoundBuffer::Stop() {
+    // On a lost device nothing plays: there is nothing to stop.
+    if (!samples->device->Ready()) return S_OK;
+    alSourceStop(Source());
+    if (AlFailed("alSourceStop")) return Fail(DSERR_GENERIC);
     return S_OK;
 }
 

@@ -2,9 +2,9 @@
 //
 // Implements: DirectSoundCreate8 on the default device; SetCooperativeLevel,
 //   CreateSoundBuffer (secondary PCM buffers, 8 or 16 bit, mono or stereo) and
-//   DuplicateSoundBuffer; a buffer's Lock, Unlock, GetStatus and one-shot Play.
+//   DuplicateSoundBuffer; a buffer's Lock, Unlock, GetStatus, one-shot Play and Stop.
 // Leaves out: COM (QueryInterface, AddRef, Release: the game never releases its
-//   objects), device GUIDs and enumeration, primary buffers, Stop, looping,
+//   objects), device GUIDs and enumeration, primary buffers, looping,
 //   cursor positions, volume, pan, frequency, 3D, effects, notifications, Restore.
 // Differs: the cooperative level is checked, then ignored, and so is the window;
 //   dwFlags are hints only; DSBUFFERDESC::dwSize is this build's sizeof (40 on
@@ -81,6 +81,7 @@ public:
     virtual HRESULT Lock(DWORD dwOffset, DWORD dwBytes, void** ppvAudioPtr1, DWORD* pdwAudioBytes1,
                          void** ppvAudioPtr2, DWORD* pdwAudioBytes2, DWORD dwFlags) = 0;
     virtual HRESULT Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags) = 0;
+    virtual HRESULT Stop() = 0;
     virtual HRESULT Unlock(void* pvAudioPtr1, DWORD dwAudioBytes1, void* pvAudioPtr2,
                            DWORD dwAudioBytes2) = 0;
 

@@ -550,7 +550,7 @@ int64_t Lobby::NextDeadline() const {
 }
 
 // The seat is the connection's: an awaited seat's wait ends, a held seat's
-// old connection is let go (ERROR 11).
+// old connection is let go (ERR_REPLACED).
 void Lobby::Take(Room* room, int seat, ConnectionId connection) {
     Room::Seat& place = room->seats[seat];
     if (place.hold == Room::HELD) {

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "protocol/endpoint.h"
 #include "server/lobby.h"
 
 struct ServerOptions {
-    int port = 8080;           // 0: the system picks a free one
+    int port = kDefaultPort;   // 0: the system picks a free one
     std::string address;       // empty: every address
     std::string webDir;        // empty: no files served
     int rejoinSeconds = 60;    // how long a dropped player's seat waits

@@ -11,7 +11,7 @@
 
 #include "online/server_address.h"
 #include "protocol/room_code.h"
-#include "session/replay_saving.h"
+#include "session/default_replay_path.h"
 
 namespace {
 

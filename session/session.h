@@ -1,6 +1,7 @@
 // What a session of play adds around the game, through the shell's seams:
-// the command line, pausing, and a new game on request; online (--host,
-// --join), the match with the other machine. The game's rules and log stay as
+// the command line, and the mode of play now on (session/play_mode.h): a game
+// on this machine with its pause and new games, or online (--host, --join),
+// the match with the other machine. The game's rules and log stay as
 // they are; this only decides what time the game gets and which Game the
 // shell's g_pGame points at.
 #pragma once
@@ -10,6 +11,7 @@
 #include "session/options.h"
 
 extern Options g_options;
+// The game on this machine is paused (session/local_game.h); the HUD says so.
 extern bool g_bPaused;
 
 // Reads the command line into g_options. Returns false when the program should
@@ -18,42 +20,44 @@ extern bool g_bPaused;
 // server is the one --server names, else ROLVO_SERVER's, else this machine's.
 bool ReadCommandLine(LPCSTR commandLine, int* exitStatus);
 
+// Begins the mode of play g_options asks for (session/mode_switches.h): a
+// game on this machine, a seat in a room (--host, --join, --quick), watching
+// a room (--watch), or a replay (--replay). False, *exitStatus 1, when the
+// replay cannot be played.
+bool StartSession(int* exitStatus);
+
 // The seed of the first game's board: --seed's number, or else the clock's
 // second, as every new game after it has.
 unsigned FirstGameSeed();
 
-// A key went down (not an auto-repeat): P pauses and resumes, F2 starts a new
-// game at once, in place of the one g_pGame points at, F3 switches player 2
-// between the keyboard and the computer. Online, P and F2 act for both sides
-// at the same tick, and F3 gives the other seat to the computer once its
-// player has left.
+// The calls below turn the mode now on; before the session starts and after
+// it ends they do nothing.
+
+// A key went down (not an auto-repeat): on this machine, P pauses and
+// resumes, F2 starts a new game at once, in place of the one g_pGame points
+// at, F3 switches player 2 between the keyboard and the computer. Online, P
+// and F2 act for both sides at the same tick, and F3 gives the other seat to
+// the computer once its player has left. Watching or playing a replay back,
+// the keys change nothing of the game.
 void OnSessionKey(WPARAM vk);
 
 // After the keyboard mapping and before the update: the computer writes the
 // commands of the players it steers (g_options.computer). While paused it
 // leaves them be. Online, this is the match's turn: the local player's
-// command (the arrow keys, else W A S D, the first pad being the arrow keys;
-// or the computer's, for --cpu and the local player's number), the ticks the
-// time since the last turn makes due, and g_pGame pointed at the game as it
-// is to be drawn, with each of its sounds once.
+// command, the ticks the time since the last turn makes due, and g_pGame's
+// game made the game as it is to be drawn, with each of its sounds once.
 void TakeSessionTurn();
 
-// Online, the match's state for the HUD; null when playing on one machine.
+// Online, watching or playing a replay, the match's state for the HUD; null
+// when playing on one machine.
 const OnlineStatus* OnlineStatusNow();
 
-// After the message loop: online, says the last confirmed tick and its state
-// hash and leaves the room.
+// The session ends (after the message loop, or for another mode): online,
+// says the last confirmed tick and its state hash, leaves the room and saves
+// the replay; every sound stops. g_pGame is null after it.
 void EndSession();
-
-// Fresh computer players, with nothing remembered, for the players
-// g_options.computer names, at g_options.level: for a new game.
-void SeatComputerPlayers();
-
-// F3: player 2 goes over to the computer, or back to the keyboard; the
-// console says which.
-void SwitchPlayer2();
 
 // What the game's update gets of the milliseconds since the previous idle
 // turn: nothing while paused, so nothing moves and no die rises, and nothing
-// online, where the match runs the game in ticks of its own.
+// online or in a replay, where the match runs the game in ticks of its own.
 DWORD GameElapsed(DWORD elapsed);

@@ -25,7 +25,7 @@ std::vector<DWORD> Playing(int copies) {
     return statuses;
 }
 
-// A buffer that only answers what the pools ask: its status and Play.
+// A buffer that only answers what the pools ask: its status, Play and Stop.
 class FakeBuffer final : public IDirectSoundBuffer {
 public:
     explicit FakeBuffer(DWORD initialStatus, HRESULT playResult = S_OK)
@@ -42,6 +42,7 @@ public:
         if (result != S_OK) SetLastError(1234);
         return result;
     }
+    HRESULT Stop() override { return S_OK; }
     HRESULT Unlock(void*, DWORD, void*, DWORD) override { return E_FAIL; }
 
     DWORD status;
@@ -137,6 +138,21 @@ TEST_F(PlayEffectTest, FailedPlayIsPrintedWithTheLastErrorAndNotRetried) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Play failed: 1234\nPlay failed: 1234\n");
     EXPECT_EQ(failing.plays, 2);
     EXPECT_EQ(spare.plays, 0);
+}
+
+// A change of mode: what sounded stops, and a pause's hold does not outlive it.
+TEST_F(PlayEffectTest, StopEffectsSilencesEveryCopyAndLetsTheHoldGo) {
+    for (int request = 0; request < EFFECT_COPIES; ++request)
+        for (Effect effect : {EFFECT_CLUNK, EFFECT_SLIDE, EFFECT_ZAP, EFFECT_GAME_OVER})
+            PlayEffect(effect);
+    HoldEffects(true);
+    StopEffects();
+    for (IDirectSoundBuffer** copies : {g_pClunkBuffers, g_pSlideBuffers, g_pZapBuffers})
+        EXPECT_EQ(Statuses(copies), Playing(0));
+    EXPECT_EQ(Status(g_pGameOverBuffer), 0u);
+
+    PlayEffect(EFFECT_ZAP);
+    EXPECT_EQ(Statuses(g_pZapBuffers), Playing(1));
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ import os
 import re
 import time
 
-from driven_clock import DrivenClock
-from x_session import Keyboard, close_and_finish, fail, find_window, key, run_test, session
+from rolvotest.driven_clock import DrivenClock
+from rolvotest.x_session import Keyboard, close_and_finish, fail, find_window, key, run_test, session
 
 PLAYER_2_SCORES = re.compile(r"(Total score for player 1: |\d+ 1's sunk! Total score for player 1 is )\d+$")
 ARROWS = ["Up", "Down", "Left", "Right"]

@@ -13,7 +13,7 @@ import os
 import subprocess
 
 from nosound_test import BOXES, box_window
-from x_session import Program, fail, program_env, run_test, start_xvfb
+from rolvotest.x_session import Program, fail, program_env, run_test, start_xvfb
 
 
 def main(program_path, data_dir):

@@ -13,8 +13,7 @@ import sys
 
 from Xlib import display as xdisplay
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_session import PATIENCE, Program, fail, program_env, start_xvfb, wait_for  # noqa: E402
+from rolvotest.x_session import PATIENCE, Program, fail, program_env, start_xvfb, wait_for
 
 BOXES = ["Rolvo.exe: DirectSoundCreate8() failed: -2005401480", "Rolvo.exe: InitD3D() failed "]
 

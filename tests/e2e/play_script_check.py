@@ -5,20 +5,18 @@ window and first frame, take a close request, print its report and end on
 Enter. Silent, through OpenAL's null driver, as the README says for a machine
 without sound.
 
-Usage, on a machine without a display: xvfb-run -a python3 tests/e2e/play_script_check.py
+Usage, on a machine without a display: PYTHONPATH=tests xvfb-run -a python3 tests/e2e/play_script_check.py
 """
 
 import os
 import subprocess
-import sys
 import time
 
 import Xlib.error
 from Xlib import display as xdisplay
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from play_screen import BLUE, capture  # noqa: E402
-from x_session import Program, close_and_finish, find_window, run_test, wait_for  # noqa: E402
+from rolvotest.play_screen import BLUE, capture
+from rolvotest.x_session import Program, close_and_finish, find_window, run_test, wait_for
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Installing and building on a fresh machine take minutes.

@@ -31,47 +31,18 @@ import time
 
 from Xlib import display as xdisplay
 
-from driven_clock import DrivenClock
-from game_plan import describe, scripted_game, step_key, tints
-from hud_screen import check_corners, corners
-from play_screen import BLUE, check_screen, face_colours, window_picture
+from rolvotest.driven_clock import DrivenClock
+from rolvotest.game_plan import describe, scripted_game, tints
+from rolvotest.hud_screen import check_corners, corners
+from rolvotest.play_screen import BLUE, START_EYE, check_screen, face_colours, window_picture
+from rolvotest.scripted_play import play, rule_lines
+from rolvotest.x_session import (CAMERA, PATIENCE, Keyboard, camera_end, close_and_finish, desktop_parts, fail,
+                                 find_window, key, run_test, session, wait_camera_still, wait_for)
 from sound_check import Recorder, check_onsets, load_templates, onsets, play_times_env, read_play_times, save_wave
-from x_session import (CAMERA, PATIENCE, Keyboard, camera_end, close_and_finish, desktop_parts, fail, find_window,
-                       key, run_test, session, wait_camera_still, wait_for)
 
 # Up and a little to the side, by steps counted on the console: the whole
 # board in view. Key, axis of the eye, step, steps to wait for.
 CAMERA_KEYS = [("i", 1, 0.1, 40), ("j", 0, -0.1, 10)]
-START_LINES = ("Data len: ", "Sound buffer creation worked! Woo!")
-START_EYE = (5.0, 5.0, -5.0)
-
-
-def rule_lines(lines):
-    """The console lines of the game itself: not sound loading, camera or report."""
-    body = [line for line in lines if not line.startswith(START_LINES + (CAMERA,))]
-    if body and body[-1].startswith("Frames per second: "):
-        body = body[:-3]
-    return body
-
-
-def play(plan, run, press, console, check_picture):
-    """Plays the plan's steps: run(ticks) moves the program's clock on by the
-    ticks, press(key name, ticks) holds a key through them; console is the
-    program's (lines(), wait_lines()); check_picture(board, what) looks at
-    the picture. After every step the log and the picture must be the plan's;
-    returns the last picture."""
-    shot = None
-    for step in plan["steps"]:
-        what = "after " + describe(step)
-        run(step["wait"])
-        press(step_key(step), step["held"])
-        run(step["released"])
-        expected = step["log"]
-        console.wait_lines("the lines " + what, lambda out: len(rule_lines(out)) >= len(expected), 10)
-        if rule_lines(console.lines()) != expected:
-            fail("%s the log is %r, expected %r" % (what, rule_lines(console.lines()), expected))
-        shot = check_picture(step["board"], what)
-    return shot
 
 
 def check_sounds(recording, times_path, data_dir, out_dir, plan):

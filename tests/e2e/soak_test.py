@@ -21,7 +21,7 @@ import sys
 import time
 
 from sound_server_test import BACK, LOST, OUTAGE
-from x_session import PATIENCE, Keyboard, close_and_finish, fail, find_window, run_test, session, wait_for
+from rolvotest.x_session import PATIENCE, Keyboard, close_and_finish, fail, find_window, run_test, session, wait_for
 
 PLAYER_KEYS = ["Up", "Down", "Left", "Right", "w", "a", "s", "d"]
 CAMERA_KEYS = ["i", "k", "j", "l", "y", "h", "m", "n"]

@@ -19,7 +19,7 @@ import subprocess
 import threading
 import time
 
-from x_session import PATIENCE, _die_with_parent, fail, wait_for
+from rolvotest.x_session import PATIENCE, _die_with_parent, fail, wait_for
 
 RATE = 44100
 EFFECTS = {"clunk": "clunk.wav", "slide": "slide.wav", "zap": "zap.wav", "gameover": "gameover.wav"}

@@ -24,10 +24,10 @@ import time
 
 from Xlib import display as xdisplay
 
-from game_plan import dealt
-from play_screen import capture
+from rolvotest.game_plan import dealt
+from rolvotest.play_screen import capture
 from sound_check import Recorder, check_onsets, load_templates, onsets, play_times_env, read_play_times, save_wave
-from x_session import close_and_finish, fail, find_window, run_test, session, wait_for
+from rolvotest.x_session import close_and_finish, fail, find_window, run_test, session, wait_for
 
 # Found by a search over the seeds from 1767268800 on: 13 rises, the first
 # after 163 updates and each at least 24 after the one before (their zaps do

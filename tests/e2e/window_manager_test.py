@@ -22,10 +22,10 @@ import Xlib.error
 from Xlib import X, display as xdisplay
 from Xlib.protocol import event as xevent
 
-from driven_clock import DrivenClock
-from game_plan import dealt, tints
-from play_screen import BLUE, capture, check_screen, face_colours, window_picture
-from x_session import PATIENCE, close_and_finish, fail, find_window, run_test, session, wait_for
+from rolvotest.driven_clock import DrivenClock
+from rolvotest.game_plan import dealt, tints
+from rolvotest.play_screen import BLUE, capture, check_screen, face_colours, window_picture
+from rolvotest.x_session import PATIENCE, close_and_finish, fail, find_window, run_test, session, wait_for
 
 SEED = 1
 EYE = (5.0, 5.0, -5.0)

@@ -6,7 +6,8 @@ Usage: window_test.py PROGRAM DATA_DIR
 
 import os
 
-from x_session import CAMERA, camera_end, close_and_finish, find_window, key, run_test, session, wait_camera_still
+from rolvotest.x_session import (CAMERA, camera_end, close_and_finish, find_window, key, run_test, session,
+                                 wait_camera_still)
 
 
 def main(program_path, data_dir):

@@ -9,8 +9,8 @@ import contextlib
 import os
 import time
 
-from x_session import (CAMERA, Program, SoundServer, fail, find_window, key, program_env, run_test, start_window_manager,
-                       start_xvfb)
+from rolvotest.x_session import (CAMERA, Program, SoundServer, fail, find_window, key, program_env, run_test,
+                                 start_window_manager, start_xvfb)
 
 LIMIT = 5.0
 

@@ -21,9 +21,8 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from x_session import (CAMERA, REPORT, fail, has_focus, hold, key, program_env, send_close_request,  # noqa: E402
-                       shows_first_frame, start_xvfb, wait_for)
+from rolvotest.x_session import (CAMERA, REPORT, fail, has_focus, hold, key, program_env, send_close_request,
+                                 shows_first_frame, start_xvfb, wait_for)
 
 SOUND_LOADED = "Sound buffer creation worked! Woo!"
 ERROR_LOOKING = re.compile(r"\(EE\)|error|fail|warning", re.IGNORECASE)

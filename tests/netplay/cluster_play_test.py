@@ -1,5 +1,5 @@
 """Two programs, each in an Xvfb of its own, play through two rolvo-servers
-behind HAProxy (deploy/haproxy.cfg as it is, tests/server/cluster.py), with a
+behind HAProxy (deploy/haproxy.cfg as it is, tests/rolvotest/cluster.py), with a
 Redis of the test's own for quick matches:
 
   failover     both ask for a quick match (--quick) and are paired; they play
@@ -31,10 +31,9 @@ import random
 import sys
 import time
 
-from online_players import PATIENCE, Player, both_at_same_tick, check_same_game, fail, pause_and_close, play, \
-    run_test, start_match
-
-import cluster
+from rolvotest import cluster
+from rolvotest.online_players import PATIENCE, Player, both_at_same_tick, check_same_game, fail, pause_and_close, \
+    play, run_test, start_match
 
 SKIPPED = 77
 # Far beyond the few tenths of a second a failover takes, far below the

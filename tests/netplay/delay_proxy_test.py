@@ -3,10 +3,9 @@ directions, and keeps the order of what it relays however the jitter draws.
 Cut off, it ends the connections it relays and every new one, until it is
 restored.
 
-Usage: delay_proxy_test.py (the proxy is delay_proxy.py beside it)
+Usage: delay_proxy_test.py (the proxy is rolvotest/delay_proxy.py)
 """
 
-import os
 import signal
 import socket
 import statistics
@@ -14,6 +13,8 @@ import subprocess
 import sys
 import threading
 import time
+
+from rolvotest import delay_proxy
 
 DELAY_MS, JITTER_MS = 80, 30
 LIMIT = 30  # seconds for anything the test waits for
@@ -65,7 +66,7 @@ def ended(connection):
 
 
 def main():
-    proxy = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "delay_proxy.py"),
+    proxy = subprocess.Popen([sys.executable, delay_proxy.__file__,
                               "--to", str(echo_server()), "--delay", str(DELAY_MS), "--jitter", str(JITTER_MS),
                               "--seed", "1"], stdout=subprocess.PIPE, text=True)
     failures = []

@@ -31,8 +31,8 @@ import socket
 import threading
 import time
 
-from online_players import JITTER_MS, PATIENCE, Proxy, Server, check_desyncs, check_same_game, fail, pause_and_close, \
-    play, run_test, start_match, wait_for
+from rolvotest.online_players import JITTER_MS, PATIENCE, Proxy, Server, check_desyncs, check_same_game, fail, \
+    pause_and_close, play, run_test, start_match, wait_for
 
 SEAT_SECONDS = 2
 # Just after a tick whose hashes the two compare: the drift is found at the

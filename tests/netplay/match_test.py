@@ -21,11 +21,10 @@ import time
 
 from Xlib import display as xdisplay
 
-from online_players import PATIENCE, both_at_same_tick, check_same_game, fail, pause_and_close, play, run_test, \
-    serve, start_match, wait_for, SCORE
-# tests/e2e's, on the path once online_players is in.
-from hud_screen import read_text
-from play_screen import capture
+from rolvotest.hud_screen import read_text
+from rolvotest.online_players import PATIENCE, both_at_same_tick, check_same_game, fail, pause_and_close, play, \
+    run_test, serve, start_match, wait_for, SCORE
+from rolvotest.play_screen import capture
 
 GAME_OVER = "^Game over!!$"
 # Random keys score on most boards long before they are full; on the others

@@ -14,11 +14,10 @@ import os
 import random
 import tempfile
 
-from online_players import CONFIRMED, Player, check_same_log, fail, pause_and_close, play, run_test, serve, \
-    start_match
+from rolvotest.online_players import CAUGHT_UP, CONFIRMED, Player, check_same_log, fail, pause_and_close, play, \
+    run_test, serve, start_match
 
 CATCH_UP_SECONDS = 1.0
-CAUGHT_UP = r"^Caught up at tick (\d+), state hash (0x[0-9a-f]{16}), in (\d+) turns?$"
 HEADER_BYTES = 15
 TICK_MS = 16
 

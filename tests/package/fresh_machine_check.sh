@@ -42,7 +42,7 @@ apt-get install -y -qq --no-install-recommends xvfb xauth xdotool python3-xlib >
 id player >/dev/null 2>&1 || useradd -m player
 step "rolvo on the PATH of a login shell, from /, under xvfb-run"
 runuser -l player -c "echo \"PATH=\$PATH\"; command -v rolvo; \
-  xvfb-run -a python3 $PWD/tests/install/menu_start_test.py --on-this-display rolvo"
+  PYTHONPATH=$PWD/tests xvfb-run -a python3 $PWD/tests/install/menu_start_test.py --on-this-display rolvo"
 
 step "apt-get remove rolvo"
 files >/tmp/files-installed

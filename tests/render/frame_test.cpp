@@ -95,6 +95,10 @@ public:
         playing = true;
         return S_OK;
     }
+    HRESULT Stop() override {
+        playing = false;
+        return S_OK;
+    }
     HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override { return DSERR_INVALIDCALL; }
     HRESULT Unlock(void*, DWORD, void*, DWORD) override { return DSERR_INVALIDCALL; }
 };

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "game/constants.h"
+#include "session/mode_switches.h"
 #include "session/session.h"
 
 const int kKeyCodes[kKeyCount] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'W', 'S', 'A', 'D'};
@@ -159,13 +160,12 @@ bool RiseStarted(const Game& game, unsigned elapsed) {
 }
 
 Playback Play(const Recording& recording) {
-    Game game(0, kBoardSize, kPlayers, static_cast<unsigned>(recording.second));
-    g_pGame = &game;
     g_numPlayers = kPlayers;
     std::string error;
     g_options = Options{};
     ParseOptions(recording.options.c_str(), &g_options, &error);
-    SeatComputerPlayers();
+    StartLocalGame(static_cast<unsigned>(recording.second));
+    Game& game = *g_pGame;
 
     Playback playback;
     std::vector<long> turnEnds;
@@ -180,9 +180,6 @@ Playback Play(const Recording& recording) {
     }
     const std::string raw = capture.Finish();
     HoldKeys(0);
-    g_pGame = nullptr;
-    g_options = Options{};
-    SeatComputerPlayers();
 
     bool lineStart = true;
     long at = 0;
@@ -194,6 +191,8 @@ Playback Play(const Recording& recording) {
         }
     }
     playback.state = StateDigest(game);
+    EndSession();
+    g_options = Options{};
     return playback;
 }
 

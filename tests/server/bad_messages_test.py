@@ -17,9 +17,8 @@ import time
 
 import websocket
 
-import server_process
-import wire
-from server_process import Client
+from rolvotest import server_process, wire
+from rolvotest.server_process import Client
 
 WELCOME_FROM_CLIENT = struct.pack("<B6sBIQIIBH", wire.WELCOME, b"ABCDEF", 0, 1, 2, 0, 0, 1, 0)
 
@@ -72,8 +71,8 @@ def handshake_status(port, version):
     """The status of a WebSocket handshake of that version, written by hand as an attacker would."""
     key = base64.b64encode(os.urandom(16)).decode()
     request = ("GET /play HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-               "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: %s\r\nSec-WebSocket-Protocol: rolvo\r\n\r\n"
-               % (key, version))
+               "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: %s\r\nSec-WebSocket-Protocol: %s\r\n\r\n"
+               % (key, version, wire.SUBPROTOCOL))
     with socket.create_connection(("127.0.0.1", port), timeout=server_process.LIMIT) as connection:
         connection.sendall(request.encode())
         answer = connection.recv(4096)

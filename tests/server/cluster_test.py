@@ -13,9 +13,7 @@ import signal
 import sys
 import time
 
-import cluster
-import server_process
-import wire
+from rolvotest import cluster, server_process, wire
 
 ROOMS = 50
 TICKS = 30  # a round of play: ticks each side sends

@@ -10,8 +10,7 @@ import os
 import socket
 import tempfile
 
-import server_process
-import wire
+from rolvotest import server_process, wire
 
 # Ways of writing a path that climbs out of the folder.
 ESCAPES = ["/../secret.txt", "/%2e%2e/secret.txt", "/%2E%2E/secret.txt", "/sub/../../secret.txt",

@@ -21,9 +21,8 @@ import socket
 import threading
 import time
 
-import server_process
-import wire
-from server_process import Client, LIMIT
+from rolvotest import server_process, wire
+from rolvotest.server_process import Client, LIMIT
 
 
 def forwarded(*addresses):

@@ -1,4 +1,4 @@
-"""HAProxy in front of two rolvo-servers (deploy/haproxy.cfg, tests/server/cluster.py) with low limits from the
+"""HAProxy in front of two rolvo-servers (deploy/haproxy.cfg, tests/rolvotest/cluster.py) with low limits from the
 environment, and a match through it from 127.0.0.1 that plays on whatever the other sources do:
 
   routing          only a WebSocket upgrade to /play/CODE reaches a server; any other upgrade is refused by the proxy,
@@ -20,9 +20,8 @@ import socket
 import sys
 import tempfile
 
-import cluster
-import server_process
-from server_process import LIMIT
+from rolvotest import cluster, server_process, wire
+from rolvotest.server_process import LIMIT
 
 # Low, yet above what a case needs of the limits it does not test: routing opens 14 connections from its source.
 CONNECTIONS, CONNECTION_RATE, REQUEST_RATE = 4, 20, 30
@@ -46,8 +45,8 @@ def upgrade(front, path, source, protocol="websocket"):
     connection.settimeout(LIMIT)
     connection.bind((source, 0))
     request = ("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: %s\r\nConnection: Upgrade\r\n"
-               "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: rolvo\r\n\r\n"
-               % (path, protocol, base64.b64encode(os.urandom(16)).decode()))
+               "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: %s\r\n\r\n"
+               % (path, protocol, base64.b64encode(os.urandom(16)).decode(), wire.SUBPROTOCOL))
     answer = b""
     try:
         # A refusal may come as soon as the connection is made.

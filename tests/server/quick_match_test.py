@@ -14,11 +14,9 @@ Usage: quick_match_test.py SERVER
 import sys
 import time
 
-import cluster
-import server_process
-import wire
-from cluster import Player
-from server_process import LIMIT, Client
+from rolvotest import cluster, server_process, wire
+from rolvotest.cluster import Player
+from rolvotest.server_process import LIMIT, Client
 
 PAIRS = 20
 AT_ONCE = 10  # times two players ask at once

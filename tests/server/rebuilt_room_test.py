@@ -26,10 +26,8 @@ import time
 
 import websocket
 
-import cluster
-import server_process
-import wire
-from server_process import Client
+from rolvotest import cluster, server_process, wire
+from rolvotest.server_process import Client
 
 REJOIN_SECONDS = 1
 

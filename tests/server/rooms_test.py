@@ -8,9 +8,8 @@ and the server, stopped with a room open, ends with status 0.
 Usage: rooms_test.py SERVER
 """
 
-import server_process
-import wire
-from server_process import Client
+from rolvotest import server_process, wire
+from rolvotest.server_process import Client
 
 
 def ticks(count, start):

@@ -10,6 +10,7 @@
 #include "audio/audio.h"
 #include "bot/computer_player.h"
 #include "protocol/replay_file.h"
+#include "session/mode_switches.h"
 
 namespace {
 
@@ -164,8 +165,10 @@ TEST(ReadCommandLine, AReplayThatCannotBePlayedEndsTheProgramWithStatus1) {
         g_options = Options{};
         int status = -1;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(ReadCommandLine(("--replay " + path).c_str(), &status), c.complaint == nullptr);
+        const std::string commandLine = "--replay " + path;
+        EXPECT_EQ(ReadCommandLine(commandLine.c_str(), &status) && StartSession(&status), c.complaint == nullptr);
         const std::string complaint = testing::internal::GetCapturedStderr();
+        EndSession();
         if (c.complaint) {
             EXPECT_EQ(status, 1);
             EXPECT_NE(complaint.find(c.complaint), std::string::npos) << complaint;
@@ -222,22 +225,26 @@ public:
         ++plays;
         return S_OK;
     }
+    HRESULT Stop() override { return S_OK; }
     HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override { return DSERR_INVALIDCALL; }
     HRESULT Unlock(void*, DWORD, void*, DWORD) override { return DSERR_INVALIDCALL; }
 };
 
 class SessionTest : public testing::Test {
 protected:
-    SessionTest() : game(0, 7, 2) {
-        g_pGame = &game;
-        g_pClunkBuffers[0] = &clunk;
-    }
+    SessionTest() : game(LocalGame()) { g_pClunkBuffers[0] = &clunk; }
     ~SessionTest() override {
         if (g_bPaused) Press('P');
         g_options = Options{};
-        SeatComputerPlayers();
+        EndSession();
         g_pClunkBuffers[0] = nullptr;
-        g_pGame = nullptr;
+    }
+
+    // A game on this machine of two players, as the program starts one.
+    static Game& LocalGame() {
+        g_numPlayers = 2;
+        StartLocalGame(0);
+        return *g_pGame;
     }
 
     // Commands no keyboard or computer would give, to see who writes which.
@@ -253,7 +260,7 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
-    Game game;
+    Game& game;
     RecordingBuffer clunk;
 };
 
@@ -315,7 +322,8 @@ TEST_F(SessionTest, TheComputerWritesTheCommandsOfItsPlayersOnlyAndNotWhilePause
         g_options = Options{};
         std::string error;
         ASSERT_TRUE(ParseOptions(c.commandLine, &g_options, &error));
-        SeatComputerPlayers();
+        // The computer players of the new options take their seats in a new game.
+        Press(VK_F2);
         Mark();
         TakeSessionTurn();
         for (int i = 0; i < 2; ++i)
@@ -352,7 +360,7 @@ TEST_F(SessionTest, F3SwitchesPlayer2BetweenKeyboardAndComputer) {
 TEST_F(SessionTest, ANewGameKeepsTheComputerSeatsAndStartsTheirMemoryAfresh) {
     std::string error;
     ASSERT_TRUE(ParseOptions("--cpu 2 --level 1", &g_options, &error));
-    SeatComputerPlayers();
+    Press(VK_F2);
     testing::internal::CaptureStdout();
     for (int turn = 0; turn < 2000; ++turn) {
         TakeSessionTurn();

@@ -31,15 +31,15 @@ import sys
 import time
 import urllib.parse
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from devtools import KEYS, Browser, decode_png, installed, serve  # noqa: E402
-from driven_clock import DrivenClock  # noqa: E402
-from game_plan import scripted_game, step_key, tints  # noqa: E402
-from hud_screen import corners  # noqa: E402
-from play_screen import BLUE, Shot, capture, check_screen, face_colours  # noqa: E402
-from play_test import START_EYE, START_LINES, play  # noqa: E402
-from x_session import PATIENCE, fail, find_window, run_test, session  # noqa: E402
-from Xlib import display as xdisplay  # noqa: E402
+from Xlib import display as xdisplay
+
+from rolvotest.devtools import KEYS, Browser, decode_png, installed, serve
+from rolvotest.driven_clock import DrivenClock
+from rolvotest.game_plan import scripted_game, step_key, tints
+from rolvotest.hud_screen import corners
+from rolvotest.play_screen import BLUE, START_EYE, Shot, capture, check_screen, face_colours
+from rolvotest.scripted_play import START_LINES, play
+from rolvotest.x_session import PATIENCE, fail, find_window, run_test, session
 
 SKIPPED = 77
 # Pixels of the canvas that must match the native window within a tolerance

@@ -33,11 +33,9 @@ import random
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "netplay"))
-from online_players import CONFIRMED, PATIENCE, Player, Server, Side, both_at_same_tick, check_same_log, fail, \
-    play, run_test, start_match  # noqa: E402
-from watch_test import CAUGHT_UP  # noqa: E402
-from devtools import Browser, installed  # noqa: E402
+from rolvotest.devtools import Browser, installed
+from rolvotest.online_players import CAUGHT_UP, CONFIRMED, PATIENCE, Player, Server, Side, both_at_same_tick, \
+    check_same_log, fail, play, run_test, start_match
 
 SKIPPED = 77
 KEYS_SECONDS = 5

@@ -1,7 +1,7 @@
 """The page asks for a quick match in headless Chromium, by its Quick match
 button (which opens ?quick), and so does the native program (--quick): they
 are paired and play a game to its end. Both go through two rolvo-servers
-behind HAProxy (deploy/haproxy.cfg as it is, tests/server/cluster.py) with a
+behind HAProxy (deploy/haproxy.cfg as it is, tests/rolvotest/cluster.py) with a
 Redis of the test's own: HAProxy serves the page over https from the servers
 (--web), the page plays over wss, and the program over ws. Both consoles
 must show the same game log to the game's end, and there the same confirmed
@@ -13,16 +13,14 @@ Exits with 77 (skipped) only where Chromium, HAProxy, Redis or openssl is missin
 """
 
 import contextlib
-import os
 import random
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "netplay"))
-from online_players import Player, fail, run_test  # noqa: E402
-from online_page_test import Page, play_one_game  # noqa: E402
-from devtools import Browser, installed  # noqa: E402
-import cluster  # noqa: E402
+from online_page_test import Page, play_one_game
+from rolvotest import cluster
+from rolvotest.devtools import Browser, installed
+from rolvotest.online_players import Player, fail, run_test
 
 SKIPPED = 77
 

@@ -1,6 +1,6 @@
 """Headless Chromium driven over the DevTools protocol, and a web server for
 the page: start both, navigate, evaluate, press keys, take screenshots, and
-collect what the page writes to its console. Needs tests/e2e on the path.
+collect what the page writes to its console.
 
 Chromium dies with the test by the parent-death signal; the server is a
 thread of the test.
@@ -22,7 +22,7 @@ import urllib.request
 
 import websocket
 
-from x_session import PATIENCE, fail, wait_for
+from rolvotest.x_session import PATIENCE, fail, wait_for
 
 _PR_SET_PDEATHSIG = 1
 FLAGS = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",

@@ -18,7 +18,7 @@ import zlib
 import Xlib.error
 from Xlib import X
 
-from x_session import f32, fail
+from rolvotest.x_session import f32, fail
 
 BLUE = (0, 0, 255)
 DARK = 250  # below this sum of channels a pixel is a pip
@@ -125,6 +125,10 @@ def cross(a, b):
 def unit(a):
     length = math.sqrt(dot(a, a))
     return a[0] / length, a[1] / length, a[2] / length
+
+
+# Where a new game's camera stands.
+START_EYE = (5.0, 5.0, -5.0)
 
 
 class Camera:

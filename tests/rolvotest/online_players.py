@@ -4,8 +4,6 @@ proxy: start them, wait for their console lines, press their keys, and end
 them as a player does; and what both consoles must agree on, the game log
 (the confirmed ticks' lines, the pauses and the new games) and the state hash
 each says at the end, with no desync found on the way.
-
-Needs tests/e2e and tests/server on the path, which importing this puts there.
 """
 
 import os
@@ -16,14 +14,12 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-sys.path.insert(0, os.path.join(HERE, "..", "server"))
+from rolvotest import delay_proxy
+from rolvotest.scripted_play import START_LINES
 # The tests' own helpers, for the tests that use these.
-from play_test import START_LINES  # noqa: E402
-from server_process import Server  # noqa: E402,F401
-from x_session import PATIENCE, Keyboard, _die_with_parent, close_and_finish, fail, find_window, session  # noqa: E402
-from x_session import run_test, wait_for  # noqa: E402,F401
+from rolvotest.server_process import Server  # noqa: F401
+from rolvotest.x_session import PATIENCE, Keyboard, _die_with_parent, close_and_finish, fail, find_window, session
+from rolvotest.x_session import run_test, wait_for  # noqa: F401
 
 # What a side says of a desync, the finding first: the repair makes both
 # sides' games and logs the same again, but the drift is a bug all the same.
@@ -35,6 +31,8 @@ OWN_NEWS = ("Room ", "Waiting for the other player", "The other player ", "F3: "
             "Player 1: computer", "Player 2: computer", "Spectators: ", "Waiting for player 2",
             "Caught up at tick ", "Replay saved to ") + DESYNC_NEWS
 CONFIRMED = re.compile(r"^Confirmed tick (\d+), state hash (0x[0-9a-f]{16})$")
+# A spectator's line once it has caught up with the players.
+CAUGHT_UP = r"^Caught up at tick (\d+), state hash (0x[0-9a-f]{16}), in (\d+) turns?$"
 SCORE = "Total score for player "
 ARROWS = ("Up", "Down", "Left", "Right")
 JITTER_MS = 5
@@ -47,7 +45,7 @@ class Proxy:
 
     def __init__(self, target_port, delay_ms, jitter_ms=0):
         self.process = subprocess.Popen(
-            [sys.executable, os.path.join(HERE, "delay_proxy.py"), "--to", str(target_port), "--delay",
+            [sys.executable, delay_proxy.__file__, "--to", str(target_port), "--delay",
              str(delay_ms), "--jitter", str(jitter_ms), "--seed", "1"],
             stdout=subprocess.PIPE, text=True, preexec_fn=_die_with_parent)
         self.port = int(self._answer().split()[-1])

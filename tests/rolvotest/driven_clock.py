@@ -14,7 +14,7 @@ import os
 import struct
 import tempfile
 
-from x_session import PATIENCE, wait_for
+from rolvotest.x_session import PATIENCE, wait_for
 
 POSTED, TAKEN, TURNS, DOWNS, UPS, TAKER, TICKS = 0, 1, 2, 3, 4, 5, 8
 RING = 1024

@@ -6,8 +6,8 @@ import subprocess
 import tempfile
 import time
 
-from play_screen import capture
-from x_session import fail
+from rolvotest.play_screen import capture
+from rolvotest.x_session import fail
 
 CORNER_HEIGHT = 80
 

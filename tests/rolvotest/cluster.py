@@ -17,9 +17,8 @@ import tempfile
 import threading
 import time
 
-import server_process
-import wire
-from server_process import LIMIT, Client
+from rolvotest import server_process, wire
+from rolvotest.server_process import LIMIT, Client
 
 HAPROXY = "/usr/sbin/haproxy"
 REDIS = "/usr/bin/redis-server"

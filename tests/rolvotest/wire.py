@@ -4,6 +4,8 @@ byte in the C++ shows as a failure rather than agreeing with itself."""
 
 import struct
 
+# The WebSocket subprotocol a client asks for and the server answers with.
+SUBPROTOCOL = "rolvo"
 VERSION = 1
 (HOST, JOIN, REJOIN, LEAVE, INPUTS, HASH, SNAPSHOT, PING, PONG, WELCOME, PEER, SPECTATORS, ERROR, WATCH, QUICK,
  MATCHED) = range(1, 17)

@@ -14,7 +14,7 @@ import threading
 
 import websocket
 
-import wire
+from rolvotest import wire
 
 LIMIT = 30  # seconds for anything the test waits for
 
@@ -97,7 +97,7 @@ class Client:
     def __init__(self, server, path="/play", header=None, receive_buffer=None):
         """receive_buffer: the socket's, in bytes, for a client that means to fall behind."""
         options = [(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)] if receive_buffer else []
-        self.socket = websocket.create_connection(server.url(path), subprotocols=["rolvo"], timeout=LIMIT,
+        self.socket = websocket.create_connection(server.url(path), subprotocols=[wire.SUBPROTOCOL], timeout=LIMIT,
                                                   sslopt=server.sslopt, header=header or [], sockopt=options)
         # The library answers a close frame with its own; the server may have let the socket go by then.
         answer_close = self.socket.send_close

@@ -1,0 +1,3 @@
+#include "session/current_mode.h"
+
+std::unique_ptr<PlayMode> g_currentMode;

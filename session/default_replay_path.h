@@ -1,0 +1,14 @@
+// Where an online match's replay goes when no file is named: under
+// $XDG_DATA_HOME (else ~/.local/share) in rolvo/replays, named by the room
+// and the time it was first written.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+// The folder under the data folder.
+inline constexpr char kReplayFolder[] = "rolvo/replays";
+
+// The file a replay of room `code` first written at `when` goes to: under
+// `dataHome` if set and not empty, else under `home`.
+std::string DefaultReplayPath(const char* code, std::time_t when, const char* dataHome, const char* home);

@@ -1,0 +1,35 @@
+// A game on this machine: the keyboard players, and the computer steering the
+// players g_options.computer names (playing against the computer is this
+// mode, since F3 hands player 2 to the computer and back while it runs).
+// P pauses and resumes, F2 starts a new game at once in place of this one,
+// F3 switches player 2 between the keyboard and the computer.
+#pragma once
+
+#include <optional>
+
+#include "bot/computer_player.h"
+#include "session/play_mode.h"
+
+class LocalGame final : public PlayMode {
+public:
+    // The board dealt from `seed`, for g_numPlayers players.
+    explicit LocalGame(unsigned seed);
+
+    void TakeTurn() override;
+    void OnKey(WPARAM vk) override;
+    DWORD GameElapsed(DWORD elapsed) const override;
+    const OnlineStatus* Status() const override { return nullptr; }
+    void End() override;
+    Game& game() override { return game_; }
+
+private:
+    void SetPaused(bool paused);
+    void StartNewGame();
+    void SeatComputerPlayers();
+    void Seat(int player);
+    void SwitchPlayer2();
+
+    Game game_;
+    // In place, so that seating a player takes nothing from the heap.
+    std::optional<ComputerPlayer> seats_[2];
+};

@@ -1,0 +1,47 @@
+#include "session/online_seat.h"
+
+#include "game/constants.h"
+#include "rollback/timeline.h"
+
+namespace {
+
+constexpr WPARAM kPauseKey = 'P';
+constexpr WPARAM kNewGameKey = VK_F2;
+constexpr WPARAM kSeatComputerKey = VK_F3;
+
+}  // namespace
+
+OnlineSeat::OnlineSeat(OnlineSettings settings, std::array<bool, 2> computerSeats, std::string replayPath)
+    : computerSeats_(computerSeats),
+      computerLevel_(settings.computerLevel),
+      match_(std::move(settings)),
+      frame_(0, kBoardSize, Timeline::kPlayers),
+      replay_(std::move(replayPath)) {}
+
+void OnlineSeat::TakeTurn() {
+    const int command = match_.started() ? LocalCommand() : NONE;
+    match_.Turn(timer_.Elapsed(), command);
+    replay_.Keep(match_);
+    if (match_.started()) match_.Present(frame_);
+}
+
+void OnlineSeat::OnKey(WPARAM vk) {
+    if (vk == kPauseKey) match_.RequestPause();
+    if (vk == kNewGameKey) match_.RequestNewGame();
+    if (vk == kSeatComputerKey) match_.SeatComputer();
+}
+
+void OnlineSeat::End() {
+    match_.Leave();
+    replay_.Save(match_);
+}
+
+// The arrow keys (and the first pad) if held, else W A S D: the keyboard
+// mapping has written both into the players' commands.
+int OnlineSeat::LocalCommand() {
+    if (computerSeats_[match_.seat()]) {
+        if (!localComputer_) localComputer_.emplace(match_.seat(), computerLevel_);
+        return localComputer_->Think(match_.game());
+    }
+    return frame_.players[0].command != NONE ? frame_.players[0].command : frame_.players[1].command;
+}

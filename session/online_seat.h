@@ -1,0 +1,42 @@
+// A seat in a room online (online/match.h): a room made (host), joined, or a
+// quick match. The local player's command goes to the match (the arrow keys,
+// else W A S D, the first pad being the arrow keys; or the computer's, when
+// `computerSeats` names the local player); P and F2 act for both sides at
+// the same tick, and F3 gives the other seat to the computer once its player
+// has left.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "online/match.h"
+#include "session/play_mode.h"
+#include "session/replay_keeper.h"
+#include "session/turn_timer.h"
+
+class OnlineSeat final : public PlayMode {
+public:
+    // The replay goes to `replayPath` (empty: ReplayKeeper's default).
+    OnlineSeat(OnlineSettings settings, std::array<bool, 2> computerSeats, std::string replayPath);
+
+    void TakeTurn() override;
+    void OnKey(WPARAM vk) override;
+    // The match runs the game in ticks of its own.
+    DWORD GameElapsed(DWORD) const override { return 0; }
+    const OnlineStatus* Status() const override { return &match_.status(); }
+    // Says the last confirmed tick and its state hash, leaves the room and saves the replay.
+    void End() override;
+    Game& game() override { return frame_; }
+
+private:
+    int LocalCommand();
+
+    const std::array<bool, 2> computerSeats_;
+    const int computerLevel_;
+    OnlineMatch match_;
+    TurnTimer timer_;
+    Game frame_;  // the game as drawn: a board of its own until the match has begun
+    std::optional<ComputerPlayer> localComputer_;
+    ReplayKeeper replay_;
+};

@@ -1,0 +1,33 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "online/server_address.h"
+#include "session/session.h"
+
+Options g_options;
+
+bool ReadCommandLine(LPCSTR commandLine, int* exitStatus) {
+    std::string error;
+    if (!ParseOptions(commandLine, &g_options, &error)) {
+        std::fprintf(stderr, "rolvo: %s\n%s", error.c_str(), OptionsUsage());
+        *exitStatus = 2;
+        return false;
+    }
+    if (g_options.help) {
+        std::printf("%s", OptionsUsage());
+        *exitStatus = 0;
+        return false;
+    }
+    if (g_options.online() && g_options.server.empty()) {
+        const char* named = std::getenv("ROLVO_SERVER");
+        g_options.server = named && *named ? named : std::string(kDefaultServer);
+        ServerAddress address;
+        if (!ParseServerAddress(g_options.server, &address)) {
+            std::fprintf(stderr, "rolvo: ROLVO_SERVER is %s, not HOST:PORT\n", g_options.server.c_str());
+            *exitStatus = 2;
+            return false;
+        }
+    }
+    return true;
+}
