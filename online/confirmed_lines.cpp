@@ -34,9 +34,4 @@ void ConfirmedLines::SayHash(int tick, uint64_t hash) {
     Tell(line);
 }
 
-void ConfirmedLines::Tell(const char* line) {
-    if (say_)
-        say_(line);
-    else
-        std::printf("%s\n", line);
-}
+void ConfirmedLines::Tell(const char* line) { news_("%s", line); }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "game/game.h"
+#include "online/news.h"
 #include "rollback/timeline.h"
 
 class ConfirmedLines {
@@ -16,7 +17,7 @@ public:
     // `gameLog` takes the game's lines and `say` the rest, a line a call with
     // no newline; null prints to standard output.
     ConfirmedLines(GameLog* gameLog, std::function<void(const char*)> say)
-        : gameLog_(gameLog), say_(std::move(say)) {}
+        : gameLog_(gameLog), news_(std::move(say)) {}
 
     // A line the game printed at a confirmed tick.
     void GameLine(const char* text);
@@ -30,6 +31,6 @@ public:
 
 private:
     GameLog* gameLog_;
-    std::function<void(const char*)> say_;
+    News news_;
     bool paused_ = false;
 };

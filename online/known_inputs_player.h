@@ -16,7 +16,7 @@
 #include "protocol/match_log.h"
 #include "rollback/timeline.h"
 
-class KnownInputsPlayer : private GameLog {
+class KnownInputsPlayer final : private GameLog {
 public:
     // The first game is dealt from `seed`. `gameLog` takes the game's lines
     // and `say` the rest; null prints them on standard output.

@@ -2,7 +2,7 @@
 // only, refreshed every turn.
 #pragma once
 
-enum ServerLink {
+enum LinkState {
     LINK_CONNECTING,   // to the server, for the first time
     LINK_UP,           // in the room
     LINK_UNREACHABLE,  // never reached yet; trying again
@@ -30,7 +30,7 @@ struct OnlineStatus {
     bool host = true;            // player 1, who made the room (or asks for a quick match); else player 2
     bool quick = false;          // a quick match not begun: asking for one, or waiting for whoever comes
     bool welcomed = false;       // the server has given this side its seat
-    int link = LINK_CONNECTING;  // a ServerLink
+    int link = LINK_CONNECTING;  // a LinkState
     int peer = 0;                // a PeerState (protocol/messages.h)
     int peerSecondsLeft = 0;     // while the other player is away: their time to come back
     int end = END_NONE;          // an OnlineEnd

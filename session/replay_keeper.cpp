@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "online/match.h"
+#include "online/confirmed_match.h"
 #include "protocol/replay_file.h"
+#include "rollback/tick_clock.h"
 #include "session/default_replay_path.h"
 
 namespace {
@@ -19,18 +20,18 @@ constexpr int kRewriteTicks = 5000 / static_cast<int>(kTickMs);
 
 }  // namespace
 
-void ReplayKeeper::Keep(const OnlineMatch& match) {
-    if (saved_ || !match.started() || match.ConfirmedTicks() < writtenTicks_ + kRewriteTicks) return;
+void ReplayKeeper::Keep(const ConfirmedMatch& match) {
+    if (saved_ || match.ConfirmedTicks() < writtenTicks_ + kRewriteTicks) return;
     Write(match);
 }
 
-void ReplayKeeper::Save(const OnlineMatch& match) {
-    if (saved_ || !match.started() || match.ConfirmedTicks() == 0) return;
+void ReplayKeeper::Save(const ConfirmedMatch& match) {
+    if (saved_ || match.ConfirmedTicks() == 0) return;
     saved_ = true;
     if (Write(match)) std::printf("Replay saved to %s\n", path_.c_str());
 }
 
-bool ReplayKeeper::Write(const OnlineMatch& match) {
+bool ReplayKeeper::Write(const ConfirmedMatch& match) {
     if (path_.empty())
         path_ = DefaultReplayPath(match.status().code, std::time(nullptr), std::getenv("XDG_DATA_HOME"),
                                   std::getenv("HOME"));

@@ -7,7 +7,7 @@
 
 #include <string>
 
-class OnlineMatch;
+class ConfirmedMatch;
 
 class ReplayKeeper {
 public:
@@ -16,12 +16,12 @@ public:
     explicit ReplayKeeper(std::string path) : path_(std::move(path)) {}
 
     // Each turn: the file rewritten every few seconds of confirmed ticks.
-    void Keep(const OnlineMatch& match);
+    void Keep(const ConfirmedMatch& match);
     // The match has ended here: written, and where said. Once; later calls do nothing.
-    void Save(const OnlineMatch& match);
+    void Save(const ConfirmedMatch& match);
 
 private:
-    bool Write(const OnlineMatch& match);
+    bool Write(const ConfirmedMatch& match);
 
     std::string path_;  // empty until first written, when none was named
     int writtenTicks_ = 0;

@@ -1,11 +1,11 @@
-// Watching a room's match online, in no seat (OnlineMatch as a spectator):
+// Watching a room's match online, in no seat (online/spectator.h):
 // the keys change nothing of the game. When the room ends, its replay is
 // saved at once.
 #pragma once
 
 #include <string>
 
-#include "online/match.h"
+#include "online/spectator.h"
 #include "session/play_mode.h"
 #include "session/replay_keeper.h"
 #include "session/turn_timer.h"
@@ -25,7 +25,7 @@ public:
     Game& game() override { return frame_; }
 
 private:
-    OnlineMatch match_;
+    Spectator match_;
     TurnTimer timer_;
     Game frame_;  // the game as drawn: a board of its own until the match has begun
     ReplayKeeper replay_;

@@ -5,6 +5,7 @@
 // confirm, within a generous limit of real time.
 #include "online/match.h"
 #include "online/replay_playback.h"
+#include "online/spectator.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,21 +49,11 @@ private:
     void Line(const char* text) override { lines.push_back(text); }
 };
 
-// One player's program (or a spectator's): its match, its console, and a
-// player who picks a new direction now and then.
-class Side : public Console {
+// A program that follows a match: its console, with the turns' time each
+// line of news came at.
+class Program : public Console {
 public:
-    Side(int port, RoomCode join, uint32_t seed, RollbackSettings rollback = {}, bool watch = false)
-        : random_(seed), match(Settings(port, join, rollback, watch)) {}
-    // A side whose settings the test changes.
-    Side(int port, uint32_t seed, const std::function<void(OnlineSettings&)>& change)
-        : random_(seed), match(Settings(port, kNoRoomCode, {}, false, change)) {}
-
-    void Turn(unsigned elapsedMs = kFrameMs) {
-        if (random_.Next() % 20 == 0) command_ = static_cast<int>(random_.Next() % 5);
-        ms_ += elapsedMs;
-        match.Turn(elapsedMs, command_);
-    }
+    virtual void Turn(unsigned elapsedMs = kFrameMs) = 0;
 
     // The turns' time (ms) when news holding `text` first came, or -1.
     int64_t MsSaid(const std::string& text) const {
@@ -71,38 +62,76 @@ public:
         return -1;
     }
 
+protected:
+    ~Program() = default;
+    std::function<void(const char*)> Say() {
+        return [this](const char* line) {
+            news.push_back(line);
+            newsMs_.push_back(ms_);
+        };
+    }
+
+    int64_t ms_ = 0;  // the turns' time so far
+
 private:
-    OnlineSettings Settings(int port, RoomCode join, RollbackSettings rollback, bool watch,
+    std::vector<int64_t> newsMs_;  // when each line of news came
+};
+
+// One player's program: its match, and a player who picks a new direction
+// now and then.
+class Side : public Program {
+public:
+    Side(int port, RoomCode join, uint32_t seed, RollbackSettings rollback = {})
+        : random_(seed), match(Settings(port, join, rollback)) {}
+    // A side whose settings the test changes.
+    Side(int port, uint32_t seed, const std::function<void(OnlineSettings&)>& change)
+        : random_(seed), match(Settings(port, kNoRoomCode, {}, change)) {}
+
+    void Turn(unsigned elapsedMs = kFrameMs) override {
+        if (random_.Next() % 20 == 0) command_ = static_cast<int>(random_.Next() % 5);
+        ms_ += elapsedMs;
+        match.Turn(elapsedMs, command_);
+    }
+
+private:
+    OnlineSettings Settings(int port, RoomCode join, RollbackSettings rollback,
                             const std::function<void(OnlineSettings&)>& change = {}) {
         OnlineSettings settings;
-        settings.watch = watch;
         settings.rollback = rollback;
         settings.server = {"127.0.0.1", port};
         settings.join = join;
         settings.gameLog = this;
-        settings.say = [this](const char* line) {
-            news.push_back(line);
-            newsMs_.push_back(ms_);
-        };
+        settings.say = Say();
         if (change) change(settings);
         return settings;
     }
 
     GameRandom random_;
     int command_ = NONE;
-    int64_t ms_ = 0;               // the turns' time so far
-    std::vector<int64_t> newsMs_;  // when each line of news came
 
 public:
     OnlineMatch match;
 };
 
+// A spectator's program.
+class Watcher : public Program {
+public:
+    Watcher(int port, RoomCode room) : match({.server = {"127.0.0.1", port}, .room = room, .gameLog = this, .say = Say()}) {}
+
+    void Turn(unsigned elapsedMs = kFrameMs) override {
+        ms_ += elapsedMs;
+        match.Turn(elapsedMs);
+    }
+
+    Spectator match;
+};
+
 // Turns every side a frame at a time until `done`; false after the limit.
-bool TurnUntil(std::initializer_list<Side*> sides, const std::function<bool()>& done) {
+bool TurnUntil(std::initializer_list<Program*> sides, const std::function<bool()>& done) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (std::chrono::steady_clock::now() > limit) return false;
-        for (Side* side : sides)
+        for (Program* side : sides)
             side->Turn();
     }
     return true;
@@ -111,22 +140,22 @@ bool TurnUntil(std::initializer_list<Side*> sides, const std::function<bool()>& 
 // Turns every side with the real time since the last turn, as the program
 // does, until `done`; false after the limit. What the network takes, a
 // connection made again, passes in the game's time too.
-bool TurnInRealTimeUntil(std::initializer_list<Side*> sides, const std::function<bool()>& done) {
+bool TurnInRealTimeUntil(std::initializer_list<Program*> sides, const std::function<bool()>& done) {
     using namespace std::chrono;
     const steady_clock::time_point start = steady_clock::now();
     int64_t given = 0;
     return TurnUntil({}, [&] {
         const int64_t now = duration_cast<milliseconds>(steady_clock::now() - start).count();
-        for (Side* side : sides)
+        for (Program* side : sides)
             side->Turn(static_cast<unsigned>(now - given));
         given = now;
         return done();
     });
 }
 
-void TurnFrames(std::initializer_list<Side*> sides, int frames) {
+void TurnFrames(std::initializer_list<Program*> sides, int frames) {
     for (int i = 0; i < frames; ++i)
-        for (Side* side : sides)
+        for (Program* side : sides)
             side->Turn();
 }
 
@@ -153,7 +182,8 @@ bool BothConfirmed(Side& a, Side& b, int ticks) {
 
 // Both consoles read alike as far as both have confirmed, and the last tick
 // both confirmed left the same state.
-void ExpectTheSameGame(Side& a, Side& b) {
+template <class A, class B>
+void ExpectTheSameGame(A& a, B& b) {
     const size_t common = std::min(a.lines.size(), b.lines.size());
     EXPECT_TRUE(std::equal(a.lines.begin(), a.lines.begin() + common, b.lines.begin()));
     const int tick = std::min(a.match.ConfirmedTicks(), b.match.ConfirmedTicks()) - 1;
@@ -396,7 +426,7 @@ TEST(OnlineMatch, ADesyncIsFoundAndTheGuestTakesTheHostsStateWithinASecond) {
     g_pfnOnlineStateFault = nullptr;
     ASSERT_TRUE(g_faulted);
     EXPECT_LE(repairedAt - foundAt, 62) << "ticks from finding the desync to the repair";
-    EXPECT_LE(foundAt - g_faultTick, 2 * OnlineMatch::kHashTicks) << "ticks from the fault to finding it";
+    EXPECT_LE(foundAt - g_faultTick, 2 * DesyncCheck::kHashTicks) << "ticks from the fault to finding it";
 
     const int found = host.TickSaid("Desync at tick ");
     EXPECT_GT(found, 0);
@@ -433,10 +463,10 @@ TEST(OnlineMatch, ASpectatorCatchesUpAtOnceAndFollowsAndTheReplayPlaysTheSameGam
     // pace: a turn a message.
     ASSERT_TRUE(TurnUntil({&host, &guest}, [&] { return BothConfirmed(host, guest, 600); }));
 
-    Side watcher(server.port(), CodeOf(host), 3, {}, true);
+    Watcher watcher(server.port(), CodeOf(host));
     const int logged = std::min(host.match.ConfirmedTicks(), guest.match.ConfirmedTicks());
     ASSERT_TRUE(TurnUntil({}, [&] {
-        watcher.match.Turn(0, NONE);
+        watcher.match.Turn(0);
         return watcher.match.ConfirmedTicks() >= logged;
     })) << "the spectator ran " << watcher.match.ConfirmedTicks() << " of " << logged << " ticks on no time";
     EXPECT_TRUE(watcher.Said("Room " + std::string(host.match.status().code) + ": watching"));
@@ -455,8 +485,7 @@ TEST(OnlineMatch, ASpectatorCatchesUpAtOnceAndFollowsAndTheReplayPlaysTheSameGam
     const Replay replay = host.match.ConfirmedReplay();
     const int ticks = static_cast<int>(replay.log.Ticks(0));
     EXPECT_EQ(ticks, host.match.ConfirmedTicks());
-    for (const Side* side : {&guest, &watcher}) {
-        const Replay other = side->match.ConfirmedReplay();
+    for (const Replay& other : {guest.match.ConfirmedReplay(), watcher.match.ConfirmedReplay()}) {
         const size_t common = std::min<size_t>(ticks, other.log.Ticks(0));
         for (int seat = 0; seat < kSeats; ++seat)
             EXPECT_TRUE(std::equal(other.log.Inputs(seat).begin(), other.log.Inputs(seat).begin() + common,
@@ -486,7 +515,7 @@ TEST(OnlineMatch, ASpectatorIsToldWhenTheRoomEnds) {
     Room room(server.port());
     Side& host = room.host;
     Side& guest = *room.guest;
-    Side watcher(server.port(), CodeOf(host), 3, {}, true);
+    Watcher watcher(server.port(), CodeOf(host));
     ASSERT_TRUE(TurnUntil({&host, &guest, &watcher}, [&] { return watcher.match.ConfirmedTicks() >= 300; }));
     host.match.Leave();
     guest.match.Leave();
