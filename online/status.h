@@ -2,6 +2,10 @@
 // only, refreshed every turn.
 #pragma once
 
+#include <tuple>
+
+#include "protocol/messages.h"
+
 enum LinkState {
     LINK_CONNECTING,   // to the server, for the first time
     LINK_UP,           // in the room
@@ -26,7 +30,7 @@ enum OnlineEnd {
 
 struct OnlineStatus {
     char server[72] = "";        // HOST:PORT
-    char code[7] = "";           // the room's code, once known (or the one being joined)
+    char code[std::tuple_size_v<RoomCode> + 1] = "";  // the room's code, once known (or the one being joined)
     bool host = true;            // player 1, who made the room (or asks for a quick match); else player 2
     bool quick = false;          // a quick match not begun: asking for one, or waiting for whoever comes
     bool welcomed = false;       // the server has given this side its seat
