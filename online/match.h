@@ -97,9 +97,9 @@ public:
     bool started() const { return session_ != nullptr; }
     // The game as of the present; only once started.
     const Game& game() const { return session_->game(); }
-    // Makes `frame` (a kBoardSize by kBoardSize game of two players) the present game as it is
-    // to be drawn this frame: with the sounds first seen this turn, and
-    // without those seen before. Only once started.
+    // Makes `frame` (a kBoardSize by kBoardSize game of two players) the
+    // present game as it is to be drawn this frame: with the sounds first
+    // seen this turn, and without those seen before. Only once started.
     void Present(Game& frame);
     const std::vector<Event>& freshSounds() const { return cues_.fresh(); }
     const OnlineStatus& status() const override { return status_; }
