@@ -146,6 +146,10 @@ def desync(stack, data_dir, server, rolvo, rolvo_desync):
     found = [player.wait_line(r"^Desync at tick (\d+): state hash")[1].group(1) for player in (host, guest)]
     if found[0] != found[1]:
         fail("the desync found at tick %s by the host, %s by the guest" % tuple(found))
+    # The fault changes the state after tick FAULT_TICK - 1 at the earliest: a
+    # desync found before it is another, which this test must not take for its own.
+    if int(found[0]) < FAULT_TICK - 1:
+        fail("the desync found at tick %s, before the fault at tick %d" % (found[0], FAULT_TICK - 1))
     sent = host.wait_line(r"^Sent our state of tick (\d+) to the other player$")[1].group(1)
     guest.wait_line(r"^Waiting for the host's state$")
     repaired, match = guest.wait_line(r"^Desync repaired: took the host's state of tick (\d+)$")

@@ -84,6 +84,8 @@ def round_trips_shown(players, reader, code):
 
 def main(rolvo, data_dir, server_program, reader, *options):
     round_trip = int(options[1]) if options[:1] == ("--round-trip",) else 0
+    if options[:1] == ("--round-trip",) and round_trip <= 0:
+        fail("--round-trip %d: the HUDs' round trip is checked only through a proxy of more than 0 ms" % round_trip)
     started = time.monotonic()
     rng = random.Random(round_trip)
     with contextlib.ExitStack() as stack:

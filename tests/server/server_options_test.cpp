@@ -25,3 +25,15 @@ TEST(ServerUsage, NamesEveryOptionWithTheDefaultOfTheCode) {
         EXPECT_EQ(option.number.get(parsed), value) << option.name;
     }
 }
+
+// A server started without options has the limits protocol.md's table gives:
+// the tests that use a limit set their own, so only this sees a default.
+TEST(ServerUsage, TheDefaultLimitsAreTheDocumentedOnes) {
+    const LobbyLimits limits = ServerOptions{}.limits;
+    EXPECT_EQ(limits.messagesPerSecond, 200);
+    EXPECT_EQ(limits.roomsPerAddress, 20);
+    EXPECT_EQ(limits.spectatorsPerRoom, 32);
+    EXPECT_EQ(limits.guessesPerMinute, 20);
+    EXPECT_EQ(limits.watchesPerSecond, 2);
+    EXPECT_EQ(limits.joinMs, 20000);
+}

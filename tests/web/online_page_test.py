@@ -148,7 +148,11 @@ def page_watches(stack, browser, address, rolvo, data_dir, rng):
     play((host, guest), KEYS_SECONDS, rng)
     page = Page(browser, "http://%s/?watch=%s" % (address, code))
     welcome = page.wait_line(r"^Room %s: watching$" % code)[0]
-    print("the page caught up at tick %s" % page.wait_line(CAUGHT_UP, start=welcome)[1].group(1))
+    caught = page.wait_line(CAUGHT_UP, start=welcome)[1]
+    if int(caught.group(3)) != 1:
+        fail("the page ran the %d ticks logged in %s turns, not in its welcome's" % (int(caught.group(1)) + 1,
+                                                                                   caught.group(3)))
+    print("the page caught up at tick %s in its welcome's turn" % caught.group(1))
     for player in (host, guest):
         player.wait_line(r"^Spectators: 1$")
     play_one_game(host, guest, rng, spectators=(page,))
