@@ -120,4 +120,19 @@ TEST_F(DesyncCheckTest, HashesNoOtherSideOfOursSendsAreLetBe) {
     EXPECT_TRUE(host.news.empty() && guest.news.empty()) << host.news.size() + guest.news.size();
 }
 
+// Only the guest takes a state: a host that did would give up the game it
+// holds for whatever the server passes it.
+TEST_F(DesyncCheckTest, TheHostTakesNoStateSentToIt) {
+    Run(100);
+    ASSERT_TRUE(AddToPlayer1sScore(guest.session));
+    const int tick = guest.session.ConfirmedTicks() - 1;
+    SnapshotMessage drifted{static_cast<uint32_t>(tick), {}};
+    ASSERT_TRUE(guest.session.SaveConfirmedState(tick, drifted.state));
+    const uint64_t before = HashNow(host);
+    host.check.Received(drifted);
+    host.check.TakeRepair();
+    EXPECT_EQ(HashNow(host), before);
+    EXPECT_TRUE(host.news.empty()) << host.news.front();
+}
+
 }  // namespace
