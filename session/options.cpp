@@ -121,7 +121,8 @@ const std::vector<Option>& Table() {
          "--watch takes the six characters of a room code",
          [](std::string value, Options& options) { return TakeCode(value, &options.watch); }},
         {"--server", "HOST:PORT",
-         "the server of online play (default: ROLVO_SERVER, else " + std::string(kDefaultServer) + ")",
+         "the server of online play (default: ROLVO_SERVER, else the settings',\nelse " +
+             std::string(kDefaultServer) + ")",
          "--server takes HOST:PORT",
          [](std::string value, Options& options) {
              ServerAddress address;
