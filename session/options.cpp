@@ -135,7 +135,7 @@ const std::vector<Option>& Table() {
              return ParseServerAddress(options.server, &address);
          }},
         {"--save-replay", "FILE",
-         std::string("online, save the match's replay there (default: a file named by\nroom and time in "
+         std::string("online, save the match's replay there (default: a file named by\nroom, time and seat in "
                      "$XDG_DATA_HOME/") +
              kReplayFolder + ")",
          "--save-replay takes a file",
