@@ -2,9 +2,10 @@
 
 #include "protocol/replay_file.h"
 
-std::string DefaultReplayPath(const char* code, std::time_t when, const char* dataHome, const char* home) {
+std::string DefaultReplayPath(const char* code, const char* seat, std::time_t when, const char* dataHome,
+                              const char* home) {
     const std::string data = dataHome && *dataHome ? dataHome : std::string(home ? home : "") + "/.local/share";
-    char name[48];
-    std::strftime(name, sizeof name, "-%Y%m%d-%H%M%S", std::localtime(&when));
-    return data + "/" + kReplayFolder + "/" + code + name + kReplayExtension;
+    char time[32];
+    std::strftime(time, sizeof time, "-%Y%m%d-%H%M%S-", std::localtime(&when));
+    return data + "/" + kReplayFolder + "/" + code + time + seat + kReplayExtension;
 }

@@ -91,7 +91,9 @@ bool Sets(std::string, Options& options) {
 const std::vector<Option>& Table() {
     static const Options defaults;
     static const std::vector<Option> table = {
-        {"--cpu", "PLAYERS", "the computer steers these players (2: play alone as player 1)",
+        {"--cpu", "PLAYERS",
+         "the computer steers these players (2: play alone as player 1);\nonline, your own player only: "
+         "1 with --host or 2 with --join",
          "--cpu takes the players the computer steers: 1, 2 or 1,2",
          [](std::string value, Options& options) { return ParsePlayers(value, options.computer); }},
         {"--level", "N",
@@ -130,7 +132,7 @@ const std::vector<Option>& Table() {
              return ParseServerAddress(options.server, &address);
          }},
         {"--save-replay", "FILE",
-         std::string("online, save the match's replay there (default: a file named by\nroom and time in "
+         std::string("online, save the match's replay there (default: a file named by\nroom, time and seat in "
                      "$XDG_DATA_HOME/") +
              kReplayFolder + ")",
          "--save-replay takes a file",
@@ -200,6 +202,15 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
     if (options->quick && (options->computer[0] || options->computer[1])) {
         *error = "--cpu does not go with --quick";
         return false;
+    }
+    // Online, the other seat is the other player's: the computer may steer only ours.
+    if (options->host || !options->join.empty()) {
+        const int own = options->host ? 0 : 1;
+        if (options->computer[1 - own]) {
+            *error = std::string("--cpu with ") + (options->host ? "--host" : "--join") +
+                     " steers your own seat only: --cpu " + std::to_string(own + 1);
+            return false;
+        }
     }
     if (options->seed && options->online()) {
         *error = "--seed is for a game on this machine: online, the server deals";

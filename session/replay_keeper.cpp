@@ -18,6 +18,12 @@ namespace {
 // About five seconds of play between rewrites.
 constexpr int kRewriteTicks = 5000 / static_cast<int>(kTickMs);
 
+// The seat the match is followed from, as the default file name tells it.
+const char* SeatName(const OnlineStatus& status) {
+    if (status.spectator) return "spectator";
+    return status.host ? "player1" : "player2";
+}
+
 }  // namespace
 
 void ReplayKeeper::Keep(const ConfirmedMatch& match) {
@@ -33,8 +39,8 @@ void ReplayKeeper::Save(const ConfirmedMatch& match) {
 
 bool ReplayKeeper::Write(const ConfirmedMatch& match) {
     if (path_.empty())
-        path_ = DefaultReplayPath(match.status().code, std::time(nullptr), std::getenv("XDG_DATA_HOME"),
-                                  std::getenv("HOME"));
+        path_ = DefaultReplayPath(match.status().code, SeatName(match.status()), std::time(nullptr),
+                                  std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     writtenTicks_ = match.ConfirmedTicks();
     const std::vector<uint8_t> bytes = WriteReplay(match.ConfirmedReplay());
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();

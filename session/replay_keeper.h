@@ -11,8 +11,8 @@ class ConfirmedMatch;
 
 class ReplayKeeper {
 public:
-    // The file `path`; empty: DefaultReplayPath's, by the room and the time
-    // of the first write.
+    // The file `path`; empty: DefaultReplayPath's, by the room, the time of
+    // the first write and the seat the match is followed from.
     explicit ReplayKeeper(std::string path) : path_(std::move(path)) {}
 
     // Each turn: the file rewritten every few seconds of confirmed ticks.

@@ -4,7 +4,8 @@ so within a second of it), has run the whole log: the tick and state hash it
 says it caught up at are those the replay of the match gives at that tick.
 The players are told of their spectator. All three end on the same game log
 and state hash, with no desync found, and the replay the host saved plays
-back with --replay to the same log and hash.
+back with --replay to the same log and hash. The guest and the spectator,
+on one account, each keep a replay of their own in the data folder.
 
 Usage: watch_test.py ROLVO DATA_DIR SERVER
 """
@@ -12,6 +13,7 @@ Usage: watch_test.py ROLVO DATA_DIR SERVER
 import contextlib
 import os
 import random
+import re
 import tempfile
 
 from rolvotest.online_players import CAUGHT_UP, CONFIRMED, Player, check_same_log, fail, pause_and_close, play, \
@@ -84,18 +86,33 @@ def play_back(stack, rolvo, data_dir, path, name, last_tick):
     return side, line.group(1)
 
 
+def check_a_replay_each(data_home, code, *sides):
+    """Each (side, seat) said it saved its replay in data_home's replays, in
+    a file named by the room and its seat; no two sides in one file."""
+    folder = os.path.join(data_home, "rolvo", "replays")
+    for side, seat in sides:
+        said = [line for line in side.lines() if line.startswith("Replay saved to ")]
+        name = r"%s/%s-\d{8}-\d{6}-%s\.rlvr" % (re.escape(folder), code, seat)
+        if len(said) != 1 or not re.fullmatch("Replay saved to " + name, said[0]):
+            fail("%s said %r, not that it saved its replay as %s" % (side.name, said, name))
+    if len(os.listdir(folder)) != len(sides):
+        fail("%d sides on one account left %s in %s" % (len(sides), os.listdir(folder), folder))
+
+
 def main(rolvo, data_dir, server_program):
     rng = random.Random(21)
     with contextlib.ExitStack() as stack:
         work = stack.enter_context(tempfile.TemporaryDirectory())
         saved = os.path.join(work, "match.rlvr")
+        account = {"XDG_DATA_HOME": os.path.join(work, "data")}
         address = serve(stack, server_program)
-        host, guest = start_match(stack, data_dir, [rolvo, "--save-replay", saved], address, [rolvo], address)
+        host, guest = start_match(stack, data_dir, [rolvo, "--save-replay", saved], address, [rolvo], address,
+                                  guest_env=account)
         players = (host, guest)
         code = host.wait_line(r"^Room (\w{6}): you are player 1$")[1].group(1)
         play(players, 4, rng)
 
-        watcher = Player(stack, "the spectator", [rolvo, "--watch", code, "--server", address], data_dir)
+        watcher = Player(stack, "the spectator", [rolvo, "--watch", code, "--server", address], data_dir, **account)
         welcome = watcher.wait_line(r"^Room %s: watching$" % code)[0]
         caught, match = watcher.wait_line(CAUGHT_UP, start=welcome)
         times = watcher.program.out_times
@@ -128,6 +145,7 @@ def main(rolvo, data_dir, server_program):
             fail("the host did not say it saved its replay: %r" % host.lines()[host.closed_at:])
         with open(saved, "rb") as file:
             header, seats = read_replay(file.read())
+        check_a_replay_each(account["XDG_DATA_HOME"], code, (guest, "player2"), (watcher, "spectator"))
         last_tick = CONFIRMED.match([line for line in host.lines()[host.closed_at:] if CONFIRMED.match(line)][0])
         if len(seats[0]) != int(last_tick.group(1)) + 1:
             fail("the replay holds %d ticks, the host confirmed %s" % (len(seats[0]), last_tick.group(1)))

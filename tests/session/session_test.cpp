@@ -60,6 +60,7 @@ TEST(ParseOptions, ReadsOnlinePlay) {
         {"--host", true, "", ""},
         {"--join K7M2QX", false, "K7M2QX", ""},
         {"--join k7m2qx --cpu 2", false, "K7M2QX", ""},
+        {"--cpu 1 --host", true, "", ""},
         {"--server [::1]:9000 --host", true, "", "[::1]:9000"},
         {"--quick --server h:1", false, "", "h:1", true},
         {"--watch k7m2qx --server 10.0.0.2:8080 --save-replay a.rlvr", false, "", "10.0.0.2:8080", false, "K7M2QX",
@@ -93,7 +94,9 @@ TEST(ParseOptions, RefusesTheRestAndSaysWhy) {
           "--join K7M2QX --quick", "--quick --cpu 2", "--quick --seed 5", "--quick --watch K7M2QX", "--watch",
           "--watch K7M2Q", "--watch K7M2QX --host", "--watch K7M2QX --join K7M2QX", "--watch K7M2QX --seed 5",
           "--watch K7M2QX --cpu 2", "--replay", "--replay a --host", "--replay a --seed 5", "--replay a --cpu 1",
-          "--replay a --server 1.2.3.4:5", "--save-replay", "--save-replay a", "--replay a --save-replay b"}) {
+          "--replay a --server 1.2.3.4:5", "--save-replay", "--save-replay a", "--replay a --save-replay b",
+          "--host --cpu 2", "--host --cpu 1,2", "--cpu 2 --host", "--join K7M2QX --cpu 1",
+          "--join K7M2QX --cpu 2,1"}) {
         SCOPED_TRACE(commandLine);
         Options options;
         std::string error;
