@@ -58,11 +58,13 @@ TEST_F(SettingsStore, SavesWholeAndLoadsBack) {
     std::string why;
     EXPECT_EQ(LoadSettingsText(100, &text, &why), SETTINGS_NONE);
     ASSERT_TRUE(SaveSettingsText("hud = off\n", &why)) << why;
-    ASSERT_TRUE(SaveSettingsText("level = 3\n", &why)) << why;
-    EXPECT_EQ(LoadSettingsText(100, &text, &why), SETTINGS_LOADED);
-    EXPECT_EQ(text, "level = 3\n");
-    EXPECT_EQ(LoadSettingsText(5, &text, &why), SETTINGS_LOADED);
-    EXPECT_EQ(text, "level");
+    const std::string longer = "level = 3\n# " + std::string(200, '-') + "\n";
+    ASSERT_TRUE(SaveSettingsText(longer, &why)) << why;
+    EXPECT_EQ(LoadSettingsText(1000, &text, &why), SETTINGS_LOADED);
+    EXPECT_EQ(text, longer);
+    // Cut well past the few bytes a string holds without allocating.
+    EXPECT_EQ(LoadSettingsText(40, &text, &why), SETTINGS_LOADED);
+    EXPECT_EQ(text, longer.substr(0, 40));
     EXPECT_FALSE(fs::exists(File().string() + ".new"));
 }
 
