@@ -2,22 +2,20 @@
 
 #include <cstdio>
 
+#include "settings/settings.h"
+
 namespace {
-
-struct KeyCommand {
-    int vk;
-    Direction command;
-};
-
-// In order of priority: the first held key decides.
-constexpr KeyCommand kPlayer1Keys[] = {{VK_UP, UP}, {VK_DOWN, DOWN}, {VK_LEFT, LEFT}, {VK_RIGHT, RIGHT}};
-constexpr KeyCommand kPlayer2Keys[] = {{'W', UP}, {'S', DOWN}, {'A', LEFT}, {'D', RIGHT}};
 
 constexpr float kCameraStep = 0.1f;
 constexpr float kFovStep = 0.01f;
 
-int CommandFromKeys(const KeyCommand (&keys)[4]) {
-    for (const KeyCommand& key : keys) {
+// In order of priority: the first held key decides.
+int CommandFromKeys(const PlayerKeys& keys) {
+    const struct {
+        int vk;
+        Direction command;
+    } commands[] = {{keys.up, UP}, {keys.down, DOWN}, {keys.left, LEFT}, {keys.right, RIGHT}};
+    for (const auto& key : commands) {
         if (g_keys[key.vk]) return key.command;
     }
     return NONE;
@@ -33,8 +31,8 @@ void MoveCamera(int vk, float& coordinate, float step) {
 }  // namespace
 
 void ProcessInput() {
-    g_pGame->players[0].command = CommandFromKeys(kPlayer1Keys);
-    if (g_numPlayers > 1) g_pGame->players[1].command = CommandFromKeys(kPlayer2Keys);
+    g_pGame->players[0].command = CommandFromKeys(kDefaultKeys[0]);
+    if (g_numPlayers > 1) g_pGame->players[1].command = CommandFromKeys(kDefaultKeys[1]);
 
     MoveCamera('I', g_vCameraPos.y, kCameraStep);
     MoveCamera('K', g_vCameraPos.y, -kCameraStep);

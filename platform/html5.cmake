@@ -1,6 +1,7 @@
 # The browser backend: emscripten's HTML5 API for the window (the page's
 # canvas), keys, clock and message boxes, WebGL 2 for the device, emscripten's
-# OpenAL over Web Audio for the sound, the browser's WebSocket for online play.
+# OpenAL over Web Audio for the sound, the browser's WebSocket for online play,
+# localStorage for the settings.
 target_include_directories(platform PRIVATE html5)
 target_sources(platform PRIVATE
   html5/win32_time.cpp
@@ -10,6 +11,7 @@ target_sources(platform PRIVATE
   html5/gl_surface.cpp
   html5/sound_output.cpp
   html5/websocket.cpp
+  html5/settings_store.cpp
 )
 # What a program built on the layer needs from emscripten. Asyncify lets the
 # game's own loop hand the page back to the browser once a frame, with room to

@@ -1,6 +1,7 @@
 # The desktop backend: SDL2 for the window, keys, gamepads, clock and message
 # boxes, OpenGL 3.3 core through libepoxy for the device, OpenAL Soft for the
-# sound, libwebsockets for online play.
+# sound, libwebsockets for online play, a file of the XDG base directories
+# for the settings.
 target_include_directories(platform PRIVATE native)
 target_sources(platform PRIVATE
   native/win32_time.cpp
@@ -10,6 +11,7 @@ target_sources(platform PRIVATE
   native/win32_gamepad.cpp
   native/sdl_gl_surface.cpp
   native/websocket.cpp
+  native/settings_store.cpp
 )
 target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::OPENAL PkgConfig::WEBSOCKETS)
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "protocol/messages.h"
@@ -14,4 +15,7 @@ constexpr RoomCode kNoRoomCode = {};
 // The code of 30 random bits: five bits a character.
 RoomCode MakeRoomCode(uint32_t bits);
 bool IsRoomCode(const RoomCode& code);
+// A code as a player types it, in small letters or capitals; null for anything
+// else.
+std::optional<RoomCode> ReadRoomCode(std::string_view text);
 std::string_view CodeText(const RoomCode& code);

@@ -1,7 +1,6 @@
 #include "session/options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -12,6 +11,7 @@
 #include "online/server_address.h"
 #include "protocol/room_code.h"
 #include "session/default_replay_path.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -52,24 +52,17 @@ bool ParseSeed(const std::string& text, std::optional<unsigned>& seed) {
 
 // A room code, kept in capitals in *text.
 bool TakeCode(const std::string& value, std::string* text) {
-    *text = value;
-    std::transform(text->begin(), text->end(), text->begin(),
-                   [](unsigned char c) { return std::toupper(c); });
-    RoomCode code;
-    if (text->size() != code.size()) return false;
-    std::copy(text->begin(), text->end(), code.begin());
-    return IsRoomCode(code);
+    const std::optional<RoomCode> code = ReadRoomCode(value);
+    if (!code) return false;
+    *text = CodeText(*code);
+    return true;
 }
-
-// The computer's strengths, from a beginner's up.
-constexpr int kLowestLevel = 1;
-constexpr int kHighestLevel = 3;
 
 // "1|2|3", or "1, 2 or 3".
 std::string Levels(const char* between, const char* last) {
-    std::string text = std::to_string(kLowestLevel);
-    for (int level = kLowestLevel + 1; level <= kHighestLevel; ++level)
-        text += (level == kHighestLevel ? last : between) + std::to_string(level);
+    std::string text = std::to_string(kLowestComputerLevel);
+    for (int level = kLowestComputerLevel + 1; level <= kHighestComputerLevel; ++level)
+        text += (level == kHighestComputerLevel ? last : between) + std::to_string(level);
     return text;
 }
 
@@ -104,11 +97,12 @@ const std::vector<Option>& Table() {
          "--cpu takes the players the computer steers: 1, 2 or 1,2",
          [](std::string value, Options& options) { return ParsePlayers(value, options.computer); }},
         {"--level", "N",
-         "the computer's strength, " + std::to_string(kLowestLevel) + " (beginner) to " +
-             std::to_string(kHighestLevel) + " (default " + std::to_string(defaults.level) + ")",
+         "the computer's strength, " + std::to_string(kLowestComputerLevel) + " (beginner) to " +
+             std::to_string(kHighestComputerLevel) + " (default " + std::to_string(defaults.level) + ")",
          "--level takes " + Levels(", ", " or "),
          [](std::string value, Options& options) {
-             if (value.size() != 1 || value[0] < '0' + kLowestLevel || value[0] > '0' + kHighestLevel)
+             if (value.size() != 1 || value[0] < '0' + kLowestComputerLevel ||
+                 value[0] > '0' + kHighestComputerLevel)
                  return false;
              options.level = value[0] - '0';
              return true;
@@ -129,7 +123,8 @@ const std::vector<Option>& Table() {
          "--watch takes the six characters of a room code",
          [](std::string value, Options& options) { return TakeCode(value, &options.watch); }},
         {"--server", "HOST:PORT",
-         "the server of online play (default: ROLVO_SERVER, else " + std::string(kDefaultServer) + ")",
+         "the server of online play (default: ROLVO_SERVER, else the settings',\nelse " +
+             std::string(kDefaultServer) + ")",
          "--server takes HOST:PORT",
          [](std::string value, Options& options) {
              ServerAddress address;

@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "settings/settings.h"
+
 struct Options {
     bool hud = true;                    // --no-hud: no text over the picture
     bool computer[2] = {false, false};  // --cpu 2, --cpu 1,2: players the computer steers
-    int level = 2;                      // --level 1 to 3: the computer's strength
+    int level = kDefaultComputerLevel;  // --level 1 to 3: the computer's strength
     std::optional<unsigned> seed;       // --seed N: the first board dealt from N, not from the clock
     bool help = false;                  // --help
     bool host = false;                  // --host: make a room for online play, as player 1

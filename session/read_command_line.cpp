@@ -3,11 +3,17 @@
 #include <string>
 
 #include "online/server_address.h"
+#include "session/kept_settings.h"
 #include "session/session.h"
 
 Options g_options;
+Settings g_settings;
 
 bool ReadCommandLine(LPCSTR commandLine, int* exitStatus) {
+    // What the command line names wins over the settings.
+    g_settings = LoadKeptSettings();
+    g_options.hud = g_settings.hud;
+    g_options.level = g_settings.computerLevel;
     std::string error;
     if (!ParseOptions(commandLine, &g_options, &error)) {
         std::fprintf(stderr, "rolvo: %s\n%s", error.c_str(), OptionsUsage());
@@ -21,7 +27,7 @@ bool ReadCommandLine(LPCSTR commandLine, int* exitStatus) {
     }
     if (g_options.online() && g_options.server.empty()) {
         const char* named = std::getenv("ROLVO_SERVER");
-        g_options.server = named && *named ? named : std::string(kDefaultServer);
+        g_options.server = named && *named ? named : g_settings.server;
         ServerAddress address;
         if (!ParseServerAddress(g_options.server, &address)) {
             std::fprintf(stderr, "rolvo: ROLVO_SERVER is %s, not HOST:PORT\n", g_options.server.c_str());

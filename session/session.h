@@ -9,15 +9,21 @@
 #include "online/status.h"
 #include "platform/win32.h"
 #include "session/options.h"
+#include "settings/settings.h"
 
 extern Options g_options;
+// The settings kept between runs, as read at start (session/kept_settings.h).
+extern Settings g_settings;
 // The game on this machine is paused (session/local_game.h); the HUD says so.
 extern bool g_bPaused;
 
-// Reads the command line into g_options. Returns false when the program should
-// end at once: after --help (usage on standard output) or a bad option (what
-// is wrong and the usage on standard error, *exitStatus 2). Online, the
-// server is the one --server names, else ROLVO_SERVER's, else this machine's.
+// Reads the kept settings into g_settings and the command line into
+// g_options, the settings' HUD and computer's level where the command line
+// names none. Returns false when the program should end at once: after
+// --help (usage on standard output) or a bad option (what is wrong and the
+// usage on standard error, *exitStatus 2). Online, the server is the one
+// --server names, else ROLVO_SERVER's, else the settings' (by default this
+// machine's).
 bool ReadCommandLine(LPCSTR commandLine, int* exitStatus);
 
 // Begins the mode of play g_options asks for (session/mode_switches.h): a

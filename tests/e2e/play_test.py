@@ -12,21 +12,24 @@ window show both scores, 0 and 0 at the start and the players' points at the
 end. The last picture is saved.
 
 With --no-hud the program draws no text: the pictures must pass the same
-checks, and the corners show nothing.
+checks, and the corners show nothing. With --hud-off-in-settings the program
+gets no --no-hud, but a settings file of "hud = off": the same as --no-hud.
 
 On a desktop with a sound server (see x_session), the server's output is
 recorded too: every slide and clunk the program starts must be heard, in
 order, within 200 ms of the frame that started it.
 
 Usage: play_test.py PROGRAM DATA_DIR DICE_BITMAP OUT_DIR READ_SCREEN_TEXT PLAN_GAME DRIVEN_CLOCK_LIBRARY
-                    [PLAY_TIMES_LIBRARY] [--no-hud]
+                    [PLAY_TIMES_LIBRARY] [--no-hud | --hud-off-in-settings]
 The picture goes to OUT_DIR/play_screenshot.png (play_screenshot_no_hud.png
-with --no-hud) and, with the HUD, where ROLVO_SCREENSHOT_OUT names a file too.
+with --no-hud, play_screenshot_hud_off_in_settings.png with the settings) and, with the HUD, where ROLVO_SCREENSHOT_OUT names a file too.
 The play_times library is needed with a sound server.
 """
 
+import contextlib
 import os
 import shutil
+import tempfile
 import time
 
 from Xlib import display as xdisplay
@@ -45,6 +48,19 @@ from sound_check import Recorder, check_onsets, load_templates, onsets, play_tim
 CAMERA_KEYS = [("i", 1, 0.1, 40), ("j", 0, -0.1, 10)]
 
 
+@contextlib.contextmanager
+def settings_home(text):
+    """The program's environment for a settings file that says text; none for None."""
+    if text is None:
+        yield {}
+        return
+    with tempfile.TemporaryDirectory(prefix="rolvo-config-") as home:
+        os.makedirs(os.path.join(home, "rolvo"))
+        with open(os.path.join(home, "rolvo", "settings"), "w") as settings:
+            settings.write(text)
+        yield {"XDG_CONFIG_HOME": home}
+
+
 def check_sounds(recording, times_path, data_dir, out_dir, plan):
     """Every effect the game started was heard in time, in the order the plan has them."""
     templates = load_templates(data_dir)
@@ -60,10 +76,11 @@ def check_sounds(recording, times_path, data_dir, out_dir, plan):
 
 
 def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_library, *rest):
-    options = [word for word in rest if word.startswith("--")]
+    settings_hud_off = "--hud-off-in-settings" in rest
+    options = [word for word in rest if word.startswith("--") and word != "--hud-off-in-settings"]
     play_times_library = next((word for word in rest if not word.startswith("--")), None)
     started = time.monotonic()
-    hud = "--no-hud" not in options
+    hud = "--no-hud" not in options and not settings_hud_off
     plan = scripted_game(plan_tool)
     print("seed %d, planned in %.1f s" % (plan["seed"], time.monotonic() - started))
     print("plan: " + ", ".join(describe(step) for step in plan["steps"]))
@@ -81,7 +98,8 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_
     env_extra = play_times_env(play_times_library, times_path) if heard else {}
     clock = DrivenClock(clock_library)
     env_extra.update(clock.env(play_times_library if heard else None))
-    with clock, session(command, data_dir, **env_extra) as (program, env, display_name):
+    with clock, settings_home("hud = off\n" if settings_hud_off else None) as config, \
+            session(command, data_dir, **dict(env_extra, **config)) as (program, env, display_name):
         recorder = Recorder(program.sound_server) if heard else None
         if recorder:
             recorder.wait_ready()
@@ -117,7 +135,8 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_
             fail("the last picture's corners read %r, expected %r" % (corners(reader, shot, inks), tuple(scores)))
         if shot.differing_fraction(before) < 0.2:
             fail("the picture hardly changed when the camera moved")
-        saved = os.path.join(out_dir, "play_screenshot.png" if hud else "play_screenshot_no_hud.png")
+        saved = os.path.join(out_dir, "play_screenshot_hud_off_in_settings.png" if settings_hud_off else
+                             "play_screenshot.png" if hud else "play_screenshot_no_hud.png")
         shot.save_png(saved)
         if hud and os.environ.get("ROLVO_SCREENSHOT_OUT"):
             shutil.copyfile(saved, os.environ["ROLVO_SCREENSHOT_OUT"])
