@@ -1,10 +1,17 @@
 #include "session/kept_settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "platform/settings_store.h"
 #include "settings/settings_text.h"
+
+namespace {
+
+constexpr size_t kRefusalsSaid = 10;
+
+}  // namespace
 
 Settings LoadKeptSettings() {
     std::string text;
@@ -20,8 +27,13 @@ Settings LoadKeptSettings() {
             break;
     }
     const SettingsReading reading = ReadSettings(text);
-    for (const RefusedLine& refused : reading.refused)
-        std::fprintf(stderr, "rolvo: settings line %d refused: %s\n", refused.line, refused.why.c_str());
+    // A file of junk must not bury the console: the first few lines say what is wrong.
+    const size_t said = std::min(reading.refused.size(), kRefusalsSaid);
+    for (size_t i = 0; i < said; ++i)
+        std::fprintf(stderr, "rolvo: settings line %d refused: %s\n", reading.refused[i].line,
+                     reading.refused[i].why.c_str());
+    if (reading.refused.size() > said)
+        std::fprintf(stderr, "rolvo: %zu more settings lines refused\n", reading.refused.size() - said);
     return reading.settings;
 }
 

@@ -36,7 +36,7 @@ TEST_F(KeptSettings, GiveWhatTheCommandLineLeavesUnsaid) {
         bool hud;
         int level;
         const char* server;
-        const char* said;  // on standard error
+        const char* said;  // on standard error; null: twelve lines of junk
     } cases[] = {
         {nullptr, nullptr, "--host", true, 2, "127.0.0.1:8080", ""},
         {"hud = off\n", nullptr, "", false, 2, "", ""},
@@ -48,6 +48,7 @@ TEST_F(KeptSettings, GiveWhatTheCommandLineLeavesUnsaid) {
         {"hud = off\nlevel = 9\nserver = nowhere\n", nullptr, "--quick", false, 2, "127.0.0.1:8080",
          "rolvo: settings line 2 refused: level takes a whole number from 1 to 3\n"
          "rolvo: settings line 3 refused: server takes HOST:PORT\n"},
+        {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\n", nullptr, "", true, 2, "", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file ? c.file : "no file");
@@ -58,7 +59,15 @@ TEST_F(KeptSettings, GiveWhatTheCommandLineLeavesUnsaid) {
         int status = -1;
         testing::internal::CaptureStderr();
         ASSERT_TRUE(ReadCommandLine(c.commandLine, &status));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.said) {
+            EXPECT_EQ(said, c.said);
+        } else {
+            // Twelve bad lines: ten said, and how many more.
+            EXPECT_NE(said.find("settings line 10 refused"), std::string::npos) << said;
+            EXPECT_EQ(said.find("settings line 11 refused"), std::string::npos) << said;
+            EXPECT_NE(said.find("rolvo: 2 more settings lines refused\n"), std::string::npos) << said;
+        }
         EXPECT_EQ(g_options.hud, c.hud);
         EXPECT_EQ(g_options.level, c.level);
         EXPECT_EQ(g_options.server, c.server);
