@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 
 #include "online/refusal_news.h"
 #include "protocol/overloaded.h"
-#include "protocol/room_code.h"
 
 void (*g_pfnOnlineStateFault)(int seat, RollbackSession& session);
 
@@ -122,8 +120,7 @@ void OnlineMatch::ForgetRoom() {
 
 void OnlineMatch::ShowRequest() {
     status_.host = request_.ask() != ASK_JOIN;
-    std::snprintf(status_.code, sizeof status_.code, "%s",
-                  status_.host ? "" : std::string(CodeText(request_.code())).c_str());
+    status_.ShowCode(status_.host ? RoomCode{} : request_.code());
 }
 
 void OnlineMatch::Receive(const Message& message) {
@@ -163,7 +160,7 @@ void OnlineMatch::Welcome(const WelcomeMessage& welcome) {
         desync_.emplace(*session_, seat(), news_);
         for (const TickedInput& in : session_->TakeLocalInputs())
             log_.Add(seat(), in.input);
-        std::snprintf(status_.code, sizeof status_.code, "%s", std::string(CodeText(welcome.code)).c_str());
+        status_.ShowCode(welcome.code);
         news_("Room %s: you are player %d", status_.code, seat() + 1);
         other_.Found(welcome.peer);
     } else {

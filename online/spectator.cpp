@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <string>
 
 #include "online/refusal_news.h"
 #include "protocol/overloaded.h"
-#include "protocol/room_code.h"
 
 Spectator::Spectator(WatchSettings settings)
     : settings_(std::move(settings)),
       news_(settings_.say),
       link_(settings_.server, news_) {
     std::snprintf(status_.server, sizeof status_.server, "%s", link_.name());
-    std::snprintf(status_.code, sizeof status_.code, "%s", std::string(CodeText(settings_.room)).c_str());
+    status_.ShowCode(settings_.room);
     status_.host = false;
     status_.spectator = true;
     Connect();
@@ -87,7 +85,7 @@ void Spectator::Welcome(const WelcomeMessage& welcome) {
     if (!player_) {
         seed_ = welcome.seed;
         player_.emplace(seed_, settings_.gameLog, settings_.say);
-        std::snprintf(status_.code, sizeof status_.code, "%s", std::string(CodeText(welcome.code)).c_str());
+        status_.ShowCode(welcome.code);
         news_("Room %s: watching", status_.code);
     }
     // A spectator hears of the players only here.

@@ -2,6 +2,7 @@
 // only, refreshed every turn.
 #pragma once
 
+#include <algorithm>
 #include <tuple>
 
 #include "protocol/messages.h"
@@ -46,4 +47,9 @@ struct OnlineStatus {
     bool spectator = false;      // watching the room, in no seat
     bool replay = false;         // a replay file played back: no room, nothing in the way
     int spectators = 0;          // watching the room
+
+    // `room` as the HUD shows it; none (all zero bytes) shows nothing.
+    void ShowCode(const RoomCode& room) {
+        *std::copy(room.begin(), std::find(room.begin(), room.end(), '\0'), code) = '\0';
+    }
 };
