@@ -7,16 +7,9 @@
 #include "audio/audio.h"
 #include "game/constants.h"
 #include "session/session.h"
+#include "session/session_keys.h"
 
 bool g_bPaused;
-
-namespace {
-
-constexpr WPARAM kPauseKey = 'P';
-constexpr WPARAM kNewGameKey = VK_F2;
-constexpr WPARAM kSwitchPlayer2Key = VK_F3;
-
-}  // namespace
 
 LocalGame::LocalGame(unsigned seed) : game_(0, kBoardSize, g_numPlayers, seed) { SeatComputerPlayers(); }
 
@@ -34,7 +27,7 @@ void LocalGame::OnKey(WPARAM vk) {
         SetPaused(!g_bPaused);
     } else if (vk == kNewGameKey) {
         StartNewGame();
-    } else if (vk == kSwitchPlayer2Key && game_.playerCount > 1) {
+    } else if (vk == kComputerKey && game_.playerCount > 1) {
         SwitchPlayer2();
     }
 }

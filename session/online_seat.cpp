@@ -2,14 +2,7 @@
 
 #include "game/constants.h"
 #include "rollback/timeline.h"
-
-namespace {
-
-constexpr WPARAM kPauseKey = 'P';
-constexpr WPARAM kNewGameKey = VK_F2;
-constexpr WPARAM kSeatComputerKey = VK_F3;
-
-}  // namespace
+#include "session/session_keys.h"
 
 OnlineSeat::OnlineSeat(OnlineSettings settings, std::array<bool, 2> computerSeats, std::string replayPath)
     : computerSeats_(computerSeats),
@@ -28,7 +21,7 @@ void OnlineSeat::TakeTurn() {
 void OnlineSeat::OnKey(WPARAM vk) {
     if (vk == kPauseKey) match_.RequestPause();
     if (vk == kNewGameKey) match_.RequestNewGame();
-    if (vk == kSeatComputerKey) match_.SeatComputer();
+    if (vk == kComputerKey) match_.SeatComputer();
 }
 
 void OnlineSeat::End() {
