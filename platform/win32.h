@@ -8,8 +8,9 @@
 //   messages, LoadCursorA for the arrow, MessageBoxA with an OK button,
 //   AllocConsole, timeGetTime, GetLastError/SetLastError, and the WinMain entry;
 //   gamepads arrive as the keyboard's key messages (the first pad's d-pad and
-//   left stick are the arrow keys, the second's W A S D), as a game's own pad
-//   layer over XInput would post them.
+//   left stick are the arrow keys, the second's W A S D; either pad's A and B
+//   are VK_GAMEPAD_A and VK_GAMEPAD_B, as Windows posts them for pads, with no
+//   auto-repeat), as a game's own pad layer over XInput would post them.
 // Leaves out: GetMessage, SendMessage, PostMessage, DestroyWindow (only the
 //   close request destroys a window), child windows and menus, painting
 //   (WM_PAINT), WM_CREATE/WM_NCCREATE, WM_CHAR, mouse messages, message filters
@@ -42,7 +43,8 @@
 //   the program; keys the browser keeps (its Ctrl and Meta shortcuts, F5,
 //   F11, F12, Tab) reach the game as well; keys held when the canvas loses the
 //   focus are released then; MessageBoxA is a dialog of the page that the
-//   program waits for; timeGetTime counts from the page's start.
+//   program waits for; timeGetTime counts from the page's start; no gamepad
+//   reaches the page.
 #pragma once
 
 #include <cstdint>
@@ -190,6 +192,8 @@ inline constexpr WPARAM VK_OEM_MINUS = 0xBD;
 inline constexpr WPARAM VK_OEM_PERIOD = 0xBE;
 inline constexpr WPARAM VK_OEM_2 = 0xBF;    // /?
 inline constexpr WPARAM VK_OEM_3 = 0xC0;    // `~
+inline constexpr WPARAM VK_GAMEPAD_A = 0xC3;
+inline constexpr WPARAM VK_GAMEPAD_B = 0xC4;
 inline constexpr WPARAM VK_OEM_4 = 0xDB;    // [{
 inline constexpr WPARAM VK_OEM_5 = 0xDC;    // \|
 inline constexpr WPARAM VK_OEM_6 = 0xDD;    // ]}

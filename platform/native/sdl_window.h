@@ -32,6 +32,6 @@ void StartGamepads();
 
 // Turns a game controller event into the keys it presses and lets go of: the
 // d-pad and the left stick of the first pad are the arrow keys, of the second
-// W A S D. A pad plugged in takes the first free seat; one pulled out lets go
-// of its keys.
+// W A S D; either pad's A and B are VK_GAMEPAD_A and VK_GAMEPAD_B. A pad
+// plugged in takes the first free seat; one pulled out lets go of its keys.
 void TranslateGamepadEvent(const SDL_Event& event, std::vector<KeyChange>* changes);
