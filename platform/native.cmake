@@ -1,4 +1,4 @@
-# The desktop backend: SDL2 for the window, keys, gamepads, clock and message
+# The desktop backend: SDL2 for the window, keys, the mouse, gamepads, clock and message
 # boxes, OpenGL 3.3 core through libepoxy for the device, OpenAL Soft for the
 # sound, libwebsockets for online play, a file of the XDG base directories
 # for the settings.
@@ -7,6 +7,7 @@ target_sources(platform PRIVATE
   native/win32_time.cpp
   native/win32_window.cpp
   native/win32_keys.cpp
+  native/win32_mouse.cpp
   native/win32_dialog.cpp
   native/win32_gamepad.cpp
   native/sdl_gl_surface.cpp

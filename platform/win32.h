@@ -5,7 +5,9 @@
 //   top-level window (CreateWindowExA, ShowWindow, UpdateWindow, GetClientRect,
 //   GetDesktopWindow), the message queue (PeekMessageA, TranslateMessage,
 //   DispatchMessageA, DefWindowProcA, PostQuitMessage) with key, size and close
-//   messages, LoadCursorA for the arrow, MessageBoxA with an OK button,
+//   messages, the mouse's moves, left button and wheel (WM_MOUSEMOVE,
+//   WM_LBUTTONDOWN/UP, WM_MOUSEWHEEL, with MAKELPARAM, GET_X_LPARAM and the
+//   like), LoadCursorA for the arrow, MessageBoxA with an OK button,
 //   AllocConsole, timeGetTime, GetLastError/SetLastError, and the WinMain entry;
 //   gamepads arrive as the keyboard's key messages (the first pad's d-pad and
 //   left stick are the arrow keys, the second's W A S D; either pad's A and B
@@ -13,7 +15,8 @@
 //   auto-repeat), as a game's own pad layer over XInput would post them.
 // Leaves out: GetMessage, SendMessage, PostMessage, DestroyWindow (only the
 //   close request destroys a window), child windows and menus, painting
-//   (WM_PAINT), WM_CREATE/WM_NCCREATE, WM_CHAR, mouse messages, message filters
+//   (WM_PAINT), WM_CREATE/WM_NCCREATE, WM_CHAR, the right and middle buttons,
+//   double clicks, sideways wheels and mouse capture, message filters
 //   (PeekMessageA's window and range must be null and 0), icons, brushes,
 //   resources other than the arrow cursor, GetStdHandle.
 // Differs: every window is an overlapped, resizable SDL window with an OpenGL
@@ -23,7 +26,10 @@
 //   the outer size is met once the window manager has framed the shown window
 //   (the client shrinks by the frame, and a WM_SIZE follows);
 //   key messages carry the repeat count 1 and the flag bits 29 to 31 in lParam
-//   but no scan code or extended-key bit, and MSG::pt stays 0; SDL's close request arrives as
+//   but no scan code or extended-key bit, and MSG::pt stays 0; mouse messages
+//   carry no MK_ flag but MK_LBUTTON, and WM_MOUSEWHEEL's position is in the
+//   client area like the others' (Windows gives the screen's); SDL's close
+//   request arrives as
 //   WM_CLOSE, and Ctrl+C in the terminal ends the process at once, as in a
 //   Windows console; without a display CreateWindowExA fails with
 //   ERROR_DEVICE_NOT_AVAILABLE instead of running invisibly (SDL's offscreen
@@ -42,7 +48,9 @@
 //   page has no close button, so no WM_CLOSE comes and closing the tab ends
 //   the program; keys the browser keeps (its Ctrl and Meta shortcuts, F5,
 //   F11, F12, Tab) reach the game as well; keys held when the canvas loses the
-//   focus are released then; MessageBoxA is a dialog of the page that the
+//   focus are released then; the mouse's position is in the canvas's device
+//   pixels, and a notch of the wheel is 100 pixels, 3 lines or a page of the
+//   browser's scrolling; MessageBoxA is a dialog of the page that the
 //   program waits for; timeGetTime counts from the page's start; no gamepad
 //   reaches the page.
 #pragma once
@@ -135,6 +143,23 @@ inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
+inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_LBUTTONUP = 0x0202;
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+
+// Mouse messages: the position in lParam, x in the low word and y in the high
+// word, each signed; the buttons held in wParam's low word, the wheel's turn
+// in its high word, upwards positive.
+inline constexpr WPARAM MK_LBUTTON = 0x0001;
+inline constexpr int WHEEL_DELTA = 120;  // one notch of the wheel
+#define MAKELPARAM(low, high) \
+    (static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(low)) | static_cast<DWORD>(static_cast<WORD>(high)) << 16))
+#define MAKEWPARAM(low, high) \
+    (static_cast<WPARAM>(static_cast<DWORD>(static_cast<WORD>(low)) | static_cast<DWORD>(static_cast<WORD>(high)) << 16))
+#define GET_X_LPARAM(lp) (static_cast<int>(static_cast<short>(static_cast<WORD>((lp) & 0xFFFF))))
+#define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<short>(static_cast<WORD>(((lp) >> 16) & 0xFFFF))))
+#define GET_WHEEL_DELTA_WPARAM(wp) (static_cast<short>(static_cast<WORD>(((wp) >> 16) & 0xFFFF)))
 
 // WM_SIZE wParam.
 inline constexpr WPARAM SIZE_RESTORED = 0;

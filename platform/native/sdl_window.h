@@ -17,6 +17,19 @@ SDL_Window* SdlWindowFromHwnd(HWND hWnd);
 // The Windows virtual-key code of a key, 0 for a key that has none.
 WPARAM VirtualKeyFromSdl(const SDL_Keysym& key);
 
+// A mouse message and the SDL window it is for.
+struct MouseMessage {
+    Uint32 windowId;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// The mouse message an SDL mouse event makes: moves, the left button and the
+// vertical wheel, at the client position in the client area's pixels. False
+// for the events that make none (other buttons, a sideways wheel).
+bool TranslateMouseEvent(const SDL_Event& event, MouseMessage* message);
+
 // True for SDL's video drivers that show nothing (offscreen, dummy).
 bool IsInvisibleVideoDriver(const char* name);
 

@@ -101,7 +101,7 @@ RECT ClientRect(const Window& window) {
 
 LPARAM SizeParam(const Window& window) {
     const RECT client = ClientRect(window);
-    return static_cast<LPARAM>((static_cast<DWORD>(client.bottom & 0xFFFF) << 16) | (client.right & 0xFFFF));
+    return MAKELPARAM(client.right, client.bottom);
 }
 
 void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -139,6 +139,13 @@ void TranslateGamepad(const SDL_Event& event) {
         else
             Post(state.windows.front().handle, WM_KEYUP, change.vk, 1 | 3u << 30);
     }
+}
+
+void TranslateMouse(const SDL_Event& event) {
+    MouseMessage mouse;
+    if (!TranslateMouseEvent(event, &mouse)) return;
+    const Window* window = LookUpSdl(mouse.windowId);
+    if (window) Post(window->handle, mouse.message, mouse.wParam, mouse.lParam);
 }
 
 void TranslateKey(const SDL_KeyboardEvent& event) {
@@ -192,6 +199,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
 void Translate(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
         TranslateKey(event.key);
+    } else if (event.type >= SDL_MOUSEMOTION && event.type <= SDL_MOUSEWHEEL) {
+        TranslateMouse(event);
     } else if (event.type == SDL_WINDOWEVENT) {
         TranslateWindowEvent(event.window);
     } else if (event.type >= SDL_CONTROLLERAXISMOTION && event.type <= SDL_CONTROLLERDEVICEREMAPPED) {
