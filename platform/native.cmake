@@ -1,5 +1,5 @@
-# The desktop backend: SDL2 for the window, keys, the mouse, gamepads, clock and message
-# boxes, OpenGL 3.3 core through libepoxy for the device, OpenAL Soft for the
+# The desktop backend: SDL2 for the window, keys, the mouse, gamepads, clock, message
+# boxes and the clipboard, OpenGL 3.3 core through libepoxy for the device, OpenAL Soft for the
 # sound, libwebsockets for online play, a file of the XDG base directories
 # for the settings.
 target_include_directories(platform PRIVATE native)
@@ -10,6 +10,7 @@ target_sources(platform PRIVATE
   native/win32_mouse.cpp
   native/win32_dialog.cpp
   native/win32_gamepad.cpp
+  native/clipboard.cpp
   native/sdl_gl_surface.cpp
   native/websocket.cpp
   native/settings_store.cpp

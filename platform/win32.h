@@ -7,7 +7,8 @@
 //   DispatchMessageA, DefWindowProcA, PostQuitMessage) with key, size and close
 //   messages, the mouse's moves, left button and wheel (WM_MOUSEMOVE,
 //   WM_LBUTTONDOWN/UP, WM_MOUSEWHEEL, with MAKELPARAM, GET_X_LPARAM and the
-//   like), LoadCursorA for the arrow, MessageBoxA with an OK button,
+//   like), WM_PASTE when the player pastes (the text from platform/clipboard.h),
+//   LoadCursorA for the arrow, MessageBoxA with an OK button,
 //   AllocConsole, timeGetTime, GetLastError/SetLastError, and the WinMain entry;
 //   gamepads arrive as the keyboard's key messages (the first pad's d-pad and
 //   left stick are the arrow keys, the second's W A S D; either pad's A and B
@@ -16,7 +17,8 @@
 // Leaves out: GetMessage, SendMessage, PostMessage, DestroyWindow (only the
 //   close request destroys a window), child windows and menus, painting
 //   (WM_PAINT), WM_CREATE/WM_NCCREATE, WM_CHAR, the right and middle buttons,
-//   double clicks, sideways wheels and mouse capture, message filters
+//   double clicks, sideways wheels and mouse capture, the clipboard's own
+//   calls (OpenClipboard and the like), message filters
 //   (PeekMessageA's window and range must be null and 0), icons, brushes,
 //   resources other than the arrow cursor, GetStdHandle.
 // Differs: every window is an overlapped, resizable SDL window with an OpenGL
@@ -147,6 +149,7 @@ inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr UINT WM_PASTE = 0x0302;
 
 // Mouse messages: the position in lParam, x in the low word and y in the high
 // word, each signed; the buttons held in wParam's low word, the wheel's turn

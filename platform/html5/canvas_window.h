@@ -19,6 +19,9 @@ void PostToCanvas(UINT message, WPARAM wParam, LPARAM lParam);
 // From now on the canvas's mouse events come as mouse messages.
 void ListenToTheMouse();
 
+// From now on a paste on the page while the canvas has the focus comes as WM_PASTE.
+void ListenForPastes();
+
 // The Windows virtual-key code of a key event, 0 for a key that has none.
 WPARAM VirtualKeyFromKeyEvent(const EmscriptenKeyboardEvent& key);
 

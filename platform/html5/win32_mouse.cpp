@@ -17,7 +17,8 @@ LPARAM PositionParam(const EmscriptenMouseEvent& event) {
     int height = 0;
     emscripten_get_canvas_element_size(kCanvas, &width, &height);
     if (cssWidth <= 0 || cssHeight <= 0) return MAKELPARAM(0, 0);
-    return MAKELPARAM(std::lround(event.targetX * width / cssWidth), std::lround(event.targetY * height / cssHeight));
+    return MAKELPARAM(std::lround(event.targetX * width / cssWidth),
+                      std::lround(event.targetY * height / cssHeight));
 }
 
 WPARAM ButtonsParam(const EmscriptenMouseEvent& event) {

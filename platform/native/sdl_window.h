@@ -30,6 +30,9 @@ struct MouseMessage {
 // for the events that make none (other buttons, a sideways wheel).
 bool TranslateMouseEvent(const SDL_Event& event, MouseMessage* message);
 
+// True for the keys that paste: Ctrl+V and Shift+Insert.
+bool IsPasteKey(const SDL_Keysym& key);
+
 // True for SDL's video drivers that show nothing (offscreen, dummy).
 bool IsInvisibleVideoDriver(const char* name);
 

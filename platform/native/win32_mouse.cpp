@@ -32,8 +32,9 @@ WPARAM ButtonsParam(Uint32 sdlButtons) {
 // A notch is one WHEEL_DELTA; a smooth wheel or a touchpad turns by parts of one.
 short WheelDelta(const SDL_MouseWheelEvent& wheel) {
     const float upwards = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.preciseY : wheel.preciseY;
-    const float delta = std::clamp(std::round(upwards * WHEEL_DELTA), float{std::numeric_limits<short>::min()},
-                                   float{std::numeric_limits<short>::max()});
+    const float delta =
+        std::clamp(std::round(upwards * WHEEL_DELTA), float{std::numeric_limits<short>::min()},
+                   float{std::numeric_limits<short>::max()});
     return static_cast<short>(delta);
 }
 

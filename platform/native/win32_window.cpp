@@ -163,6 +163,7 @@ void TranslateKey(const SDL_KeyboardEvent& event) {
     } else {
         if (event.repeat) flags |= 1u << 30;
         Post(window->handle, system ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, flags);
+        if (IsPasteKey(event.keysym)) Post(window->handle, WM_PASTE, 0, 0);
     }
 }
 

@@ -259,21 +259,23 @@ SDL_Event Mouse(Uint32 type, Sint32 x, Sint32 y, Uint32 detail, float wheel = 0)
 TEST_F(WindowTest, MouseMessagesCarryTheClientPositionTheLeftButtonAndTheWheel) {
     const MouseCase cases[] = {
         {"move", Mouse(SDL_MOUSEMOTION, 12, 34, 0), WM_MOUSEMOVE, 0, 0, 12, 34},
-        {"move holding the left button", Mouse(SDL_MOUSEMOTION, 799, 599, SDL_BUTTON_LMASK), WM_MOUSEMOVE, MK_LBUTTON, 0, 799, 599},
-        {"move holding the right button", Mouse(SDL_MOUSEMOTION, 5, 6, SDL_BUTTON_RMASK), WM_MOUSEMOVE, 0, 0, 5, 6},
-        {"dragged out to the left and above", Mouse(SDL_MOUSEMOTION, -7, -300, SDL_BUTTON_LMASK), WM_MOUSEMOVE, MK_LBUTTON, 0,
-         -7, -300},
-        {"left press", Mouse(SDL_MOUSEBUTTONDOWN, 400, 300, SDL_BUTTON_LEFT), WM_LBUTTONDOWN, MK_LBUTTON,
-         0, 400, 300},
+        {"move holding the left button", Mouse(SDL_MOUSEMOTION, 799, 599, SDL_BUTTON_LMASK), WM_MOUSEMOVE,
+         MK_LBUTTON, 0, 799, 599},
+        {"move holding the right button", Mouse(SDL_MOUSEMOTION, 5, 6, SDL_BUTTON_RMASK), WM_MOUSEMOVE, 0, 0,
+         5, 6},
+        {"dragged out to the left and above", Mouse(SDL_MOUSEMOTION, -7, -300, SDL_BUTTON_LMASK),
+         WM_MOUSEMOVE, MK_LBUTTON, 0, -7, -300},
+        {"left press", Mouse(SDL_MOUSEBUTTONDOWN, 400, 300, SDL_BUTTON_LEFT), WM_LBUTTONDOWN, MK_LBUTTON, 0,
+         400, 300},
         {"left release", Mouse(SDL_MOUSEBUTTONUP, 401, 302, SDL_BUTTON_LEFT), WM_LBUTTONUP, 0, 0, 401, 302},
-        {"wheel a notch up", Mouse(SDL_MOUSEWHEEL, 50, 60, SDL_MOUSEWHEEL_NORMAL, 1), WM_MOUSEWHEEL, 0, WHEEL_DELTA,
-         50, 60},
+        {"wheel a notch up", Mouse(SDL_MOUSEWHEEL, 50, 60, SDL_MOUSEWHEEL_NORMAL, 1), WM_MOUSEWHEEL, 0,
+         WHEEL_DELTA, 50, 60},
         {"wheel two notches down", Mouse(SDL_MOUSEWHEEL, 1, 2, SDL_MOUSEWHEEL_NORMAL, -2), WM_MOUSEWHEEL, 0,
          -2 * WHEEL_DELTA, 1, 2},
         {"flipped wheel a notch", Mouse(SDL_MOUSEWHEEL, 3, 4, SDL_MOUSEWHEEL_FLIPPED, 1), WM_MOUSEWHEEL, 0,
          -WHEEL_DELTA, 3, 4},
-        {"touchpad a quarter notch up", Mouse(SDL_MOUSEWHEEL, 7, 8, SDL_MOUSEWHEEL_NORMAL, 0.25f), WM_MOUSEWHEEL, 0,
-         WHEEL_DELTA / 4, 7, 8},
+        {"touchpad a quarter notch up", Mouse(SDL_MOUSEWHEEL, 7, 8, SDL_MOUSEWHEEL_NORMAL, 0.25f),
+         WM_MOUSEWHEEL, 0, WHEEL_DELTA / 4, 7, 8},
     };
     for (const MouseCase& c : cases) {
         SCOPED_TRACE(c.name);
