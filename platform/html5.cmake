@@ -8,6 +8,7 @@ target_sources(platform PRIVATE
   html5/win32_window.cpp
   html5/win32_keys.cpp
   html5/win32_mouse.cpp
+  html5/win32_window_style.cpp
   html5/clipboard.cpp
   html5/win32_dialog.cpp
   html5/gl_surface.cpp

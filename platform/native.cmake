@@ -8,6 +8,7 @@ target_sources(platform PRIVATE
   native/win32_window.cpp
   native/win32_keys.cpp
   native/win32_mouse.cpp
+  native/win32_window_style.cpp
   native/win32_dialog.cpp
   native/win32_gamepad.cpp
   native/clipboard.cpp

@@ -3,7 +3,10 @@
 //
 // Implements: window classes (RegisterClassExA, UnregisterClassA), one kind of
 //   top-level window (CreateWindowExA, ShowWindow, UpdateWindow, GetClientRect,
-//   GetDesktopWindow), the message queue (PeekMessageA, TranslateMessage,
+//   GetDesktopWindow), the switch to full screen and back as a game makes it
+//   (SetWindowLongPtrA with GWL_STYLE, SetWindowPos with HWND_TOP,
+//   SWP_FRAMECHANGED and SWP_SHOWWINDOW, GetSystemMetrics for SM_CXSCREEN and
+//   SM_CYSCREEN), the message queue (PeekMessageA, TranslateMessage,
 //   DispatchMessageA, DefWindowProcA, PostQuitMessage) with key, size and close
 //   messages, the mouse's moves, left button and wheel (WM_MOUSEMOVE,
 //   WM_LBUTTONDOWN/UP, WM_MOUSEWHEEL, with MAKELPARAM, GET_X_LPARAM and the
@@ -22,7 +25,12 @@
 //   (PeekMessageA's window and range must be null and 0), icons, brushes,
 //   resources other than the arrow cursor, GetStdHandle.
 // Differs: every window is an overlapped, resizable SDL window with an OpenGL
-//   surface, whatever its style; class styles are accepted and ignored;
+//   surface, whatever its style, until SetWindowPos applies the style that
+//   SetWindowLongPtrA gave it: then a WS_POPUP window covers the screen (SDL's
+//   desktop full screen) whatever the rectangle, and any other is framed at
+//   the rectangle (its outer size, as for CreateWindowExA); SetWindowPos takes
+//   no other flag nor place in the Z order, SetWindowLongPtrA no other index;
+//   GetSystemMetrics gives 0 before the first window is made; class styles are accepted and ignored;
 //   WNDCLASSEX::cbSize is sizeof(WNDCLASSEX) of this build (80 on 64-bit);
 //   CreateWindowExA sends WM_SIZE with the client size before it returns, and
 //   the outer size is met once the window manager has framed the shown window
@@ -52,7 +60,10 @@
 //   F11, F12, Tab) reach the game as well; keys held when the canvas loses the
 //   focus are released then; the mouse's position is in the canvas's device
 //   pixels, and a notch of the wheel is 100 pixels, 3 lines or a page of the
-//   browser's scrolling; MessageBoxA is a dialog of the page that the
+//   browser's scrolling; SetWindowLongPtrA and SetWindowPos are accepted and
+//   change nothing (the page lays the canvas out; the browser's full screen
+//   is its own), and GetSystemMetrics gives the screen in device pixels;
+//   MessageBoxA is a dialog of the page that the
 //   program waits for; timeGetTime counts from the page's start; no gamepad
 //   reaches the page.
 #pragma once
@@ -69,6 +80,7 @@ typedef int32_t HRESULT;
 typedef intptr_t LRESULT;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
+typedef intptr_t LONG_PTR;
 typedef void* LPVOID;
 typedef const char* LPCSTR;
 typedef char* LPSTR;
@@ -171,6 +183,14 @@ inline constexpr WPARAM SIZE_MAXIMIZED = 2;
 
 inline constexpr UINT CS_CLASSDC = 0x0040;
 inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr int GWL_STYLE = -16;
+#define HWND_TOP (static_cast<HWND>(nullptr))
+inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SW_SHOWDEFAULT = 10;
 inline constexpr UINT PM_REMOVE = 0x0001;
 inline constexpr UINT MB_OK = 0x0000;
@@ -236,6 +256,7 @@ inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 inline constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
 inline constexpr DWORD ERROR_CLASS_HAS_WINDOWS = 1412;
+inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
 inline constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 inline constexpr DWORD ERROR_DEVICE_NOT_AVAILABLE = 4319;
 
@@ -257,6 +278,9 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 BOOL UpdateWindow(HWND hWnd);
 BOOL GetClientRect(HWND hWnd, RECT* lpRect);
+LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
+BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
+int GetSystemMetrics(int nIndex);
 
 BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 BOOL TranslateMessage(const MSG* lpMsg);

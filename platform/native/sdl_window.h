@@ -14,6 +14,14 @@
 // caller's to create.
 SDL_Window* SdlWindowFromHwnd(HWND hWnd);
 
+// The style CreateWindowExA or SetWindowLongPtrA last gave the window, to
+// read or change; null for a handle that is no window.
+DWORD* StyleOfWindow(HWND hWnd);
+
+// Gives the window this outer rectangle, frame included, as CreateWindowExA
+// does: the client shrinks by the window manager's frame as soon as it is known.
+void PlaceWindowFrame(HWND hWnd, const RECT& frame);
+
 // The Windows virtual-key code of a key, 0 for a key that has none.
 WPARAM VirtualKeyFromSdl(const SDL_Keysym& key);
 

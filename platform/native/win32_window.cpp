@@ -17,6 +17,7 @@ struct Window {
     SDL_Window* sdl;
     WNDPROC proc;
     ATOM classAtom;
+    DWORD style;     // as CreateWindowExA or SetWindowLongPtrA last gave it
     RECT frame;      // outer rectangle asked for, frame included
     bool shown;      // shown at least once
     bool fitted;     // the client was sized to the window manager's frame
@@ -234,12 +235,28 @@ SDL_Window* SdlWindowFromHwnd(HWND hWnd) {
     return window ? window->sdl : nullptr;
 }
 
+DWORD* StyleOfWindow(HWND hWnd) {
+    Window* window = LookUp(hWnd);
+    return window ? &window->style : nullptr;
+}
+
+void PlaceWindowFrame(HWND hWnd, const RECT& frame) {
+    Window* window = LookUp(hWnd);
+    if (!window) return;
+    window->frame = frame;
+    window->fitted = false;
+    SDL_SetWindowSize(window->sdl, std::max<LONG>(1, frame.right - frame.left),
+                      std::max<LONG>(1, frame.bottom - frame.top));
+    SDL_SetWindowPosition(window->sdl, frame.left, frame.top);
+    FitFrame(*window);
+}
+
 bool AnyWindowOfClass(ATOM atom) {
     return std::any_of(state.windows.begin(), state.windows.end(),
                        [&](const Window& w) { return w.classAtom == atom; });
 }
 
-HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int x, int y, int nWidth,
+HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y, int nWidth,
                      int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID) {
     WindowClassInfo windowClass;
     if (!FindWindowClass(lpClassName, hInstance, &windowClass)) {
@@ -269,7 +286,8 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int 
         return nullptr;
     }
     const HWND hWnd = ToHandle(++state.lastHandle);
-    state.windows.push_back({hWnd, sdl, proc, atom, {x, y, x + nWidth, y + nHeight}, false, false, false});
+    state.windows.push_back(
+        {hWnd, sdl, proc, atom, dwStyle, {x, y, x + nWidth, y + nHeight}, false, false, false});
     proc(hWnd, WM_SIZE, SIZE_RESTORED, SizeParam(state.windows.back()));
     return hWnd;
 }

@@ -86,6 +86,16 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
 
+    // Takes messages until one of this kind comes, within a generous limit.
+    static bool WaitForMessage(UINT message, MSG* found) {
+        const Uint32 start = SDL_GetTicks();
+        while (SDL_GetTicks() - start < 10000) {
+            if (PeekMessageA(found, nullptr, 0, 0, PM_REMOVE) && found->message == message) return true;
+            SDL_Delay(1);
+        }
+        return false;
+    }
+
     // The one message the last pushed event became.
     MSG Next() {
         MSG msg{};
@@ -332,6 +342,54 @@ TEST_F(WindowTest, ResizeMinimiseAndRestoreBecomeSizeMessages) {
 
     PushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
     EXPECT_EQ(Next().wParam, SIZE_MAXIMIZED);
+}
+
+// The settings' switch, the Win32 way: a popup as large as the screen, then
+// an overlapped window of a size again.
+TEST_F(WindowTest, APopupCoversTheScreenAndAnOverlappedWindowComesBack) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GT(screenWidth, 0);
+    ASSERT_GT(screenHeight, 0);
+    ASSERT_NE(screenWidth, 800) << "the screen must differ from the window to tell them apart";
+
+    EXPECT_EQ(SetWindowLongPtrA(hWnd, GWL_STYLE, WS_POPUP | WS_VISIBLE), LONG_PTR{WS_OVERLAPPEDWINDOW});
+    EXPECT_EQ(GetLastError(), 0u);
+    ASSERT_TRUE(
+        SetWindowPos(hWnd, HWND_TOP, 0, 0, screenWidth, screenHeight, SWP_FRAMECHANGED | SWP_SHOWWINDOW));
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(hWnd, &client));
+    EXPECT_EQ(client.right, screenWidth);
+    EXPECT_EQ(client.bottom, screenHeight);
+    const Uint32 fullScreenFlags = SDL_GetWindowFlags(SdlWindowFromHwnd(hWnd));
+    EXPECT_EQ(fullScreenFlags & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP})
+        << "a window as large as the screen is not yet full screen";
+    EXPECT_TRUE(fullScreenFlags & SDL_WINDOW_SHOWN);
+    MSG msg{};
+    ASSERT_TRUE(WaitForMessage(WM_SIZE, &msg));
+    EXPECT_EQ(msg.lParam, MAKELPARAM(screenWidth, screenHeight));
+
+    EXPECT_EQ(SetWindowLongPtrA(hWnd, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE),
+              LONG_PTR{WS_POPUP | WS_VISIBLE});
+    ASSERT_TRUE(SetWindowPos(hWnd, HWND_TOP, 50, 40, 640, 480, SWP_FRAMECHANGED | SWP_SHOWWINDOW));
+    ASSERT_TRUE(GetClientRect(hWnd, &client));
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+    EXPECT_FALSE(SDL_GetWindowFlags(SdlWindowFromHwnd(hWnd)) & SDL_WINDOW_FULLSCREEN);
+    ASSERT_TRUE(WaitForMessage(WM_SIZE, &msg));
+    EXPECT_EQ(msg.lParam, MAKELPARAM(640, 480));
+}
+
+TEST_F(WindowTest, StyleCallsRefuseWhatTheyDoNotTake) {
+    EXPECT_EQ(SetWindowLongPtrA(hWnd, -20, 0), 0);  // GWL_EXSTYLE
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+    EXPECT_EQ(SetWindowLongPtrA(GetDesktopWindow(), GWL_STYLE, WS_POPUP), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_FALSE(SetWindowPos(GetDesktopWindow(), HWND_TOP, 0, 0, 10, 10, SWP_FRAMECHANGED));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_FALSE(SetWindowPos(hWnd, HWND_TOP, 0, 0, 10, 10, 0x0001));  // SWP_NOSIZE
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(GetSystemMetrics(2), 0);  // SM_CXVSCROLL
 }
 
 TEST_F(WindowTest, CloseRequestDestroysTheWindowAndQuits) {
