@@ -1,5 +1,5 @@
-# The desktop backend: SDL2 for the window, keys, gamepads, clock and message
-# boxes, OpenGL 3.3 core through libepoxy for the device, OpenAL Soft for the
+# The desktop backend: SDL2 for the window, keys, the mouse, gamepads, clock, message
+# boxes and the clipboard, OpenGL 3.3 core through libepoxy for the device, OpenAL Soft for the
 # sound, libwebsockets for online play, a file of the XDG base directories
 # for the settings.
 target_include_directories(platform PRIVATE native)
@@ -7,8 +7,11 @@ target_sources(platform PRIVATE
   native/win32_time.cpp
   native/win32_window.cpp
   native/win32_keys.cpp
+  native/win32_mouse.cpp
+  native/win32_window_style.cpp
   native/win32_dialog.cpp
   native/win32_gamepad.cpp
+  native/clipboard.cpp
   native/sdl_gl_surface.cpp
   native/websocket.cpp
   native/settings_store.cpp

@@ -3,26 +3,43 @@
 //
 // Implements: window classes (RegisterClassExA, UnregisterClassA), one kind of
 //   top-level window (CreateWindowExA, ShowWindow, UpdateWindow, GetClientRect,
-//   GetDesktopWindow), the message queue (PeekMessageA, TranslateMessage,
+//   GetDesktopWindow), the switch to full screen and back as a game makes it
+//   (SetWindowLongPtrA with GWL_STYLE, SetWindowPos with HWND_TOP,
+//   SWP_FRAMECHANGED and SWP_SHOWWINDOW, GetSystemMetrics for SM_CXSCREEN and
+//   SM_CYSCREEN), the message queue (PeekMessageA, TranslateMessage,
 //   DispatchMessageA, DefWindowProcA, PostQuitMessage) with key, size and close
-//   messages, LoadCursorA for the arrow, MessageBoxA with an OK button,
+//   messages, the mouse's moves, left button and wheel (WM_MOUSEMOVE,
+//   WM_LBUTTONDOWN/UP, WM_MOUSEWHEEL, with MAKELPARAM, GET_X_LPARAM and the
+//   like), WM_PASTE when the player pastes (the text from platform/clipboard.h),
+//   LoadCursorA for the arrow, MessageBoxA with an OK button,
 //   AllocConsole, timeGetTime, GetLastError/SetLastError, and the WinMain entry;
 //   gamepads arrive as the keyboard's key messages (the first pad's d-pad and
-//   left stick are the arrow keys, the second's W A S D), as a game's own pad
-//   layer over XInput would post them.
+//   left stick are the arrow keys, the second's W A S D; either pad's A and B
+//   are VK_GAMEPAD_A and VK_GAMEPAD_B, as Windows posts them for pads, with no
+//   auto-repeat), as a game's own pad layer over XInput would post them.
 // Leaves out: GetMessage, SendMessage, PostMessage, DestroyWindow (only the
 //   close request destroys a window), child windows and menus, painting
-//   (WM_PAINT), WM_CREATE/WM_NCCREATE, WM_CHAR, mouse messages, message filters
+//   (WM_PAINT), WM_CREATE/WM_NCCREATE, WM_CHAR, the right and middle buttons,
+//   double clicks, sideways wheels and mouse capture, the clipboard's own
+//   calls (OpenClipboard and the like), message filters
 //   (PeekMessageA's window and range must be null and 0), icons, brushes,
 //   resources other than the arrow cursor, GetStdHandle.
 // Differs: every window is an overlapped, resizable SDL window with an OpenGL
-//   surface, whatever its style; class styles are accepted and ignored;
+//   surface, whatever its style, until SetWindowPos applies the style that
+//   SetWindowLongPtrA gave it: then a WS_POPUP window covers the screen (SDL's
+//   desktop full screen) whatever the rectangle, and any other is framed at
+//   the rectangle (its outer size, as for CreateWindowExA); SetWindowPos takes
+//   no other flag nor place in the Z order, SetWindowLongPtrA no other index;
+//   GetSystemMetrics gives 0 before the first window is made; class styles are accepted and ignored;
 //   WNDCLASSEX::cbSize is sizeof(WNDCLASSEX) of this build (80 on 64-bit);
 //   CreateWindowExA sends WM_SIZE with the client size before it returns, and
 //   the outer size is met once the window manager has framed the shown window
 //   (the client shrinks by the frame, and a WM_SIZE follows);
 //   key messages carry the repeat count 1 and the flag bits 29 to 31 in lParam
-//   but no scan code or extended-key bit, and MSG::pt stays 0; SDL's close request arrives as
+//   but no scan code or extended-key bit, and MSG::pt stays 0; mouse messages
+//   carry no MK_ flag but MK_LBUTTON, and WM_MOUSEWHEEL's position is in the
+//   client area like the others' (Windows gives the screen's); SDL's close
+//   request arrives as
 //   WM_CLOSE, and Ctrl+C in the terminal ends the process at once, as in a
 //   Windows console; without a display CreateWindowExA fails with
 //   ERROR_DEVICE_NOT_AVAILABLE instead of running invisibly (SDL's offscreen
@@ -41,8 +58,14 @@
 //   page has no close button, so no WM_CLOSE comes and closing the tab ends
 //   the program; keys the browser keeps (its Ctrl and Meta shortcuts, F5,
 //   F11, F12, Tab) reach the game as well; keys held when the canvas loses the
-//   focus are released then; MessageBoxA is a dialog of the page that the
-//   program waits for; timeGetTime counts from the page's start.
+//   focus are released then; the mouse's position is in the canvas's device
+//   pixels, and a notch of the wheel is 100 pixels, 3 lines or a page of the
+//   browser's scrolling; SetWindowLongPtrA and SetWindowPos are accepted and
+//   change nothing (the page lays the canvas out; the browser's full screen
+//   is its own), and GetSystemMetrics gives the screen in device pixels;
+//   MessageBoxA is a dialog of the page that the
+//   program waits for; timeGetTime counts from the page's start; no gamepad
+//   reaches the page.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +80,7 @@ typedef int32_t HRESULT;
 typedef intptr_t LRESULT;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
+typedef intptr_t LONG_PTR;
 typedef void* LPVOID;
 typedef const char* LPCSTR;
 typedef char* LPSTR;
@@ -133,6 +157,24 @@ inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
+inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_LBUTTONUP = 0x0202;
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr UINT WM_PASTE = 0x0302;
+
+// Mouse messages: the position in lParam, x in the low word and y in the high
+// word, each signed; the buttons held in wParam's low word, the wheel's turn
+// in its high word, upwards positive.
+inline constexpr WPARAM MK_LBUTTON = 0x0001;
+inline constexpr int WHEEL_DELTA = 120;  // one notch of the wheel
+#define MAKELPARAM(low, high) \
+    (static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(low)) | static_cast<DWORD>(static_cast<WORD>(high)) << 16))
+#define MAKEWPARAM(low, high) \
+    (static_cast<WPARAM>(static_cast<DWORD>(static_cast<WORD>(low)) | static_cast<DWORD>(static_cast<WORD>(high)) << 16))
+#define GET_X_LPARAM(lp) (static_cast<int>(static_cast<short>(static_cast<WORD>((lp) & 0xFFFF))))
+#define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<short>(static_cast<WORD>(((lp) >> 16) & 0xFFFF))))
+#define GET_WHEEL_DELTA_WPARAM(wp) (static_cast<short>(static_cast<WORD>(((wp) >> 16) & 0xFFFF)))
 
 // WM_SIZE wParam.
 inline constexpr WPARAM SIZE_RESTORED = 0;
@@ -141,6 +183,14 @@ inline constexpr WPARAM SIZE_MAXIMIZED = 2;
 
 inline constexpr UINT CS_CLASSDC = 0x0040;
 inline constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr int GWL_STYLE = -16;
+#define HWND_TOP (static_cast<HWND>(nullptr))
+inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
+inline constexpr UINT SWP_SHOWWINDOW = 0x0040;
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SW_SHOWDEFAULT = 10;
 inline constexpr UINT PM_REMOVE = 0x0001;
 inline constexpr UINT MB_OK = 0x0000;
@@ -190,6 +240,8 @@ inline constexpr WPARAM VK_OEM_MINUS = 0xBD;
 inline constexpr WPARAM VK_OEM_PERIOD = 0xBE;
 inline constexpr WPARAM VK_OEM_2 = 0xBF;    // /?
 inline constexpr WPARAM VK_OEM_3 = 0xC0;    // `~
+inline constexpr WPARAM VK_GAMEPAD_A = 0xC3;
+inline constexpr WPARAM VK_GAMEPAD_B = 0xC4;
 inline constexpr WPARAM VK_OEM_4 = 0xDB;    // [{
 inline constexpr WPARAM VK_OEM_5 = 0xDC;    // \|
 inline constexpr WPARAM VK_OEM_6 = 0xDD;    // ]}
@@ -204,6 +256,7 @@ inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 inline constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
 inline constexpr DWORD ERROR_CLASS_HAS_WINDOWS = 1412;
+inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
 inline constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 inline constexpr DWORD ERROR_DEVICE_NOT_AVAILABLE = 4319;
 
@@ -225,6 +278,9 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 BOOL UpdateWindow(HWND hWnd);
 BOOL GetClientRect(HWND hWnd, RECT* lpRect);
+LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
+BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
+int GetSystemMetrics(int nIndex);
 
 BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 BOOL TranslateMessage(const MSG* lpMsg);

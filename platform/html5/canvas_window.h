@@ -13,6 +13,15 @@ inline constexpr char kCanvas[] = "#canvas";
 // True for the handle CreateWindowExA gave the canvas while it is a window.
 bool IsCanvasWindow(HWND hWnd);
 
+// Posts a message to the canvas's window; nothing while the canvas is no window.
+void PostToCanvas(UINT message, WPARAM wParam, LPARAM lParam);
+
+// From now on the canvas's mouse events come as mouse messages.
+void ListenToTheMouse();
+
+// From now on a paste on the page while the canvas has the focus comes as WM_PASTE.
+void ListenForPastes();
+
 // The Windows virtual-key code of a key event, 0 for a key that has none.
 WPARAM VirtualKeyFromKeyEvent(const EmscriptenKeyboardEvent& key);
 

@@ -61,8 +61,7 @@ void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LPARAM SizeParam() {
-    return static_cast<LPARAM>((static_cast<DWORD>(state.canvas.height & 0xFFFF) << 16) |
-                               (state.canvas.width & 0xFFFF));
+    return MAKELPARAM(state.canvas.width, state.canvas.height);
 }
 
 // The client area is the canvas as the page lays it out, in device pixels, so
@@ -137,6 +136,10 @@ bool KnownWindow(HWND hWnd) {
 
 }  // namespace
 
+void PostToCanvas(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (state.canvas.handle) Post(state.canvas.handle, message, wParam, lParam);
+}
+
 bool IsCanvasWindow(HWND hWnd) {
     return hWnd && hWnd == state.canvas.handle;
 }
@@ -174,6 +177,8 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int,
     emscripten_set_keyup_callback(kCanvas, nullptr, EM_FALSE, OnKey);
     emscripten_set_focusout_callback(kCanvas, nullptr, EM_FALSE, OnFocusOut);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
+    ListenToTheMouse();
+    ListenForPastes();
     const HWND hWnd = reinterpret_cast<HWND>(++state.lastHandle);
     state.canvas.handle = hWnd;
     state.canvas.proc = windowClass.proc;

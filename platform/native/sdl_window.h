@@ -14,8 +14,32 @@
 // caller's to create.
 SDL_Window* SdlWindowFromHwnd(HWND hWnd);
 
+// The style CreateWindowExA or SetWindowLongPtrA last gave the window, to
+// read or change; null for a handle that is no window.
+DWORD* StyleOfWindow(HWND hWnd);
+
+// Gives the window this outer rectangle, frame included, as CreateWindowExA
+// does: the client shrinks by the window manager's frame as soon as it is known.
+void PlaceWindowFrame(HWND hWnd, const RECT& frame);
+
 // The Windows virtual-key code of a key, 0 for a key that has none.
 WPARAM VirtualKeyFromSdl(const SDL_Keysym& key);
+
+// A mouse message and the SDL window it is for.
+struct MouseMessage {
+    Uint32 windowId;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// The mouse message an SDL mouse event makes: moves, the left button and the
+// vertical wheel, at the client position in the client area's pixels. False
+// for the events that make none (other buttons, a sideways wheel).
+bool TranslateMouseEvent(const SDL_Event& event, MouseMessage* message);
+
+// True for the keys that paste: Ctrl+V and Shift+Insert.
+bool IsPasteKey(const SDL_Keysym& key);
 
 // True for SDL's video drivers that show nothing (offscreen, dummy).
 bool IsInvisibleVideoDriver(const char* name);
@@ -32,6 +56,6 @@ void StartGamepads();
 
 // Turns a game controller event into the keys it presses and lets go of: the
 // d-pad and the left stick of the first pad are the arrow keys, of the second
-// W A S D. A pad plugged in takes the first free seat; one pulled out lets go
-// of its keys.
+// W A S D; either pad's A and B are VK_GAMEPAD_A and VK_GAMEPAD_B. A pad
+// plugged in takes the first free seat; one pulled out lets go of its keys.
 void TranslateGamepadEvent(const SDL_Event& event, std::vector<KeyChange>* changes);

@@ -7,13 +7,15 @@
 
 namespace {
 
-enum PadDirection { PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_DIRECTIONS };
+// The four directions come first: the left stick presses those too.
+enum PadKey { PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_A, PAD_B, PAD_KEYS };
 
-// The keys a pad stands for, by seat: the first pad is the arrow keys, the
-// second W A S D, the same keys the players have on the keyboard.
-constexpr WPARAM kSeatKeys[][PAD_DIRECTIONS] = {
-    {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT},
-    {'W', 'S', 'A', 'D'},
+// The keys a pad stands for, by seat: the first pad's directions are the
+// arrow keys, the second's W A S D, the same keys the players have on the
+// keyboard. A and B are the pad keys Windows posts, the same for either pad.
+constexpr WPARAM kSeatKeys[][PAD_KEYS] = {
+    {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_GAMEPAD_A, VK_GAMEPAD_B},
+    {'W', 'S', 'A', 'D', VK_GAMEPAD_A, VK_GAMEPAD_B},
 };
 constexpr int kSeats = static_cast<int>(std::size(kSeatKeys));
 
@@ -27,17 +29,18 @@ struct Pad {
     SDL_JoystickID id;
     SDL_GameController* controller;
     int seat;  // -1 while both seats are taken
-    std::array<bool, PAD_DIRECTIONS> dpad{};
-    int stickX = 0;  // -1, 0 or 1
+    std::array<bool, PAD_KEYS> buttons{};  // the d-pad's and the face buttons held
+    int stickX = 0;                         // -1, 0 or 1
     int stickY = 0;
-    std::array<bool, PAD_DIRECTIONS> held{};  // the keys last reported down
+    std::array<bool, PAD_KEYS> held{};  // the keys last reported down
 
-    bool Wants(int direction) const {
-        const int stick = direction == PAD_UP     ? -stickY
-                          : direction == PAD_DOWN ? stickY
-                          : direction == PAD_LEFT ? -stickX
-                                                  : stickX;
-        return dpad[direction] || stick > 0;
+    bool Wants(int key) const {
+        const int stick = key == PAD_UP      ? -stickY
+                          : key == PAD_DOWN  ? stickY
+                          : key == PAD_LEFT  ? -stickX
+                          : key == PAD_RIGHT ? stickX
+                                             : 0;
+        return buttons[key] || stick > 0;
     }
 };
 
@@ -62,11 +65,11 @@ int FreeSeat() {
 // the keys let go of first, so that opposite keys are never held together.
 void Report(Pad& pad, std::vector<KeyChange>* changes) {
     for (const bool down : {false, true}) {
-        for (int direction = 0; direction < PAD_DIRECTIONS; ++direction) {
-            const bool wants = pad.seat >= 0 && pad.Wants(direction);
-            if (wants != down || wants == pad.held[direction]) continue;
-            pad.held[direction] = wants;
-            changes->push_back({kSeatKeys[pad.seat][direction], wants});
+        for (int key = 0; key < PAD_KEYS; ++key) {
+            const bool wants = pad.seat >= 0 && pad.Wants(key);
+            if (wants != down || wants == pad.held[key]) continue;
+            pad.held[key] = wants;
+            changes->push_back({kSeatKeys[pad.seat][key], wants});
         }
     }
 }
@@ -96,7 +99,7 @@ void Add(int deviceIndex) {
 void Remove(SDL_JoystickID id, std::vector<KeyChange>* changes) {
     Pad* pad = Find(id);
     if (!pad) return;
-    pad->dpad = {};
+    pad->buttons = {};
     pad->stickX = pad->stickY = 0;
     Report(*pad, changes);
     SDL_GameControllerClose(pad->controller);
@@ -110,7 +113,7 @@ void Remove(SDL_JoystickID id, std::vector<KeyChange>* changes) {
     }
 }
 
-int DpadDirection(Uint8 button) {
+int PadKeyOfButton(Uint8 button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
             return PAD_UP;
@@ -120,6 +123,10 @@ int DpadDirection(Uint8 button) {
             return PAD_LEFT;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
             return PAD_RIGHT;
+        case SDL_CONTROLLER_BUTTON_A:
+            return PAD_A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PAD_B;
         default:
             return -1;
     }
@@ -144,9 +151,9 @@ void TranslateGamepadEvent(const SDL_Event& event, std::vector<KeyChange>* chang
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             Pad* pad = Find(event.cbutton.which);
-            const int direction = DpadDirection(event.cbutton.button);
-            if (!pad || direction < 0) return;
-            pad->dpad[direction] = event.cbutton.state == SDL_PRESSED;
+            const int key = PadKeyOfButton(event.cbutton.button);
+            if (!pad || key < 0) return;
+            pad->buttons[key] = event.cbutton.state == SDL_PRESSED;
             Report(*pad, changes);
             break;
         }

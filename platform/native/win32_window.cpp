@@ -17,6 +17,7 @@ struct Window {
     SDL_Window* sdl;
     WNDPROC proc;
     ATOM classAtom;
+    DWORD style;     // as CreateWindowExA or SetWindowLongPtrA last gave it
     RECT frame;      // outer rectangle asked for, frame included
     bool shown;      // shown at least once
     bool fitted;     // the client was sized to the window manager's frame
@@ -101,7 +102,7 @@ RECT ClientRect(const Window& window) {
 
 LPARAM SizeParam(const Window& window) {
     const RECT client = ClientRect(window);
-    return static_cast<LPARAM>((static_cast<DWORD>(client.bottom & 0xFFFF) << 16) | (client.right & 0xFFFF));
+    return MAKELPARAM(client.right, client.bottom);
 }
 
 void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -141,6 +142,13 @@ void TranslateGamepad(const SDL_Event& event) {
     }
 }
 
+void TranslateMouse(const SDL_Event& event) {
+    MouseMessage mouse;
+    if (!TranslateMouseEvent(event, &mouse)) return;
+    const Window* window = LookUpSdl(mouse.windowId);
+    if (window) Post(window->handle, mouse.message, mouse.wParam, mouse.lParam);
+}
+
 void TranslateKey(const SDL_KeyboardEvent& event) {
     const Window* window = LookUpSdl(event.windowID);
     const WPARAM vk = VirtualKeyFromSdl(event.keysym);
@@ -156,6 +164,7 @@ void TranslateKey(const SDL_KeyboardEvent& event) {
     } else {
         if (event.repeat) flags |= 1u << 30;
         Post(window->handle, system ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, flags);
+        if (IsPasteKey(event.keysym)) Post(window->handle, WM_PASTE, 0, 0);
     }
 }
 
@@ -192,6 +201,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
 void Translate(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
         TranslateKey(event.key);
+    } else if (event.type >= SDL_MOUSEMOTION && event.type <= SDL_MOUSEWHEEL) {
+        TranslateMouse(event);
     } else if (event.type == SDL_WINDOWEVENT) {
         TranslateWindowEvent(event.window);
     } else if (event.type >= SDL_CONTROLLERAXISMOTION && event.type <= SDL_CONTROLLERDEVICEREMAPPED) {
@@ -224,12 +235,28 @@ SDL_Window* SdlWindowFromHwnd(HWND hWnd) {
     return window ? window->sdl : nullptr;
 }
 
+DWORD* StyleOfWindow(HWND hWnd) {
+    Window* window = LookUp(hWnd);
+    return window ? &window->style : nullptr;
+}
+
+void PlaceWindowFrame(HWND hWnd, const RECT& frame) {
+    Window* window = LookUp(hWnd);
+    if (!window) return;
+    window->frame = frame;
+    window->fitted = false;
+    SDL_SetWindowSize(window->sdl, std::max<LONG>(1, frame.right - frame.left),
+                      std::max<LONG>(1, frame.bottom - frame.top));
+    SDL_SetWindowPosition(window->sdl, frame.left, frame.top);
+    FitFrame(*window);
+}
+
 bool AnyWindowOfClass(ATOM atom) {
     return std::any_of(state.windows.begin(), state.windows.end(),
                        [&](const Window& w) { return w.classAtom == atom; });
 }
 
-HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int x, int y, int nWidth,
+HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y, int nWidth,
                      int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID) {
     WindowClassInfo windowClass;
     if (!FindWindowClass(lpClassName, hInstance, &windowClass)) {
@@ -259,7 +286,8 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int 
         return nullptr;
     }
     const HWND hWnd = ToHandle(++state.lastHandle);
-    state.windows.push_back({hWnd, sdl, proc, atom, {x, y, x + nWidth, y + nHeight}, false, false, false});
+    state.windows.push_back(
+        {hWnd, sdl, proc, atom, dwStyle, {x, y, x + nWidth, y + nHeight}, false, false, false});
     proc(hWnd, WM_SIZE, SIZE_RESTORED, SizeParam(state.windows.back()));
     return hWnd;
 }

@@ -1,6 +1,7 @@
 // Gamepads through the window layer: SDL's virtual pads stand in for real
 // ones. Their d-pads and left sticks become the keyboard's key messages, one
-// seat per pad, and steer the players through the game's window procedure.
+// seat per pad, and steer the players through the game's window procedure;
+// their A and B buttons become the pad keys Windows posts.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -158,8 +159,16 @@ TEST_F(PadKeys, DpadAndLeftStickAreTheArrowsForTheFirstPadAndWasdForTheSecond) {
          kNoAxis,
          0,
          {{WM_KEYUP, 'D'}}},
-        {"a face button is no key", &first, SDL_CONTROLLER_BUTTON_A, kNoAxis, 1, {}},
-        {"a face button let go", &first, SDL_CONTROLLER_BUTTON_A, kNoAxis, 0, {}},
+        {"first A", &first, SDL_CONTROLLER_BUTTON_A, kNoAxis, 1, {{WM_KEYDOWN, VK_GAMEPAD_A}}},
+        {"first A let go", &first, SDL_CONTROLLER_BUTTON_A, kNoAxis, 0, {{WM_KEYUP, VK_GAMEPAD_A}}},
+        {"second B", &second, SDL_CONTROLLER_BUTTON_B, kNoAxis, 1, {{WM_KEYDOWN, VK_GAMEPAD_B}}},
+        {"second B let go", &second, SDL_CONTROLLER_BUTTON_B, kNoAxis, 0, {{WM_KEYUP, VK_GAMEPAD_B}}},
+        {"second A", &second, SDL_CONTROLLER_BUTTON_A, kNoAxis, 1, {{WM_KEYDOWN, VK_GAMEPAD_A}}},
+        {"second A let go", &second, SDL_CONTROLLER_BUTTON_A, kNoAxis, 0, {{WM_KEYUP, VK_GAMEPAD_A}}},
+        {"first B", &first, SDL_CONTROLLER_BUTTON_B, kNoAxis, 1, {{WM_KEYDOWN, VK_GAMEPAD_B}}},
+        {"first B let go", &first, SDL_CONTROLLER_BUTTON_B, kNoAxis, 0, {{WM_KEYUP, VK_GAMEPAD_B}}},
+        {"another face button is no key", &first, SDL_CONTROLLER_BUTTON_X, kNoAxis, 1, {}},
+        {"another face button let go", &first, SDL_CONTROLLER_BUTTON_X, kNoAxis, 0, {}},
         {"first stick a little right: dead zone", &first, kStick, SDL_CONTROLLER_AXIS_LEFTX, 8000, {}},
         {"first stick right", &first, kStick, SDL_CONTROLLER_AXIS_LEFTX, kFull, {{WM_KEYDOWN, VK_RIGHT}}},
         {"first stick back to a third: still right", &first, kStick, SDL_CONTROLLER_AXIS_LEFTX, 12000, {}},
@@ -194,11 +203,14 @@ TEST_F(PadKeys, APadPulledOutLetsGoAndTheNextPadTakesTheFreeSeat) {
     ASSERT_EQ(Received(), (std::vector<Message>{{WM_KEYDOWN, VK_RIGHT}}));
     first.Axis(SDL_CONTROLLER_AXIS_LEFTY, kFull);
     ASSERT_EQ(Received(), (std::vector<Message>{{WM_KEYDOWN, VK_DOWN}}));
+    first.Button(SDL_CONTROLLER_BUTTON_A, true);
+    ASSERT_EQ(Received(), (std::vector<Message>{{WM_KEYDOWN, VK_GAMEPAD_A}}));
 
     first.Unplug();
     const std::vector<Message> letGo = Received();
-    EXPECT_EQ(letGo.size(), 2u);
-    for (const Message& up : {Message{WM_KEYUP, VK_DOWN}, Message{WM_KEYUP, VK_RIGHT}})
+    EXPECT_EQ(letGo.size(), 3u);
+    for (const Message& up :
+         {Message{WM_KEYUP, VK_DOWN}, Message{WM_KEYUP, VK_RIGHT}, Message{WM_KEYUP, VK_GAMEPAD_A}})
         EXPECT_NE(std::find(letGo.begin(), letGo.end(), up), letGo.end()) << up.vk;
 
     // The second pad keeps its seat; a new one takes the first.

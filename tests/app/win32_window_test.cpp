@@ -86,6 +86,16 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
 
+    // Takes messages until one of this kind comes, within a generous limit.
+    static bool WaitForMessage(UINT message, MSG* found) {
+        const Uint32 start = SDL_GetTicks();
+        while (SDL_GetTicks() - start < 10000) {
+            if (PeekMessageA(found, nullptr, 0, 0, PM_REMOVE) && found->message == message) return true;
+            SDL_Delay(1);
+        }
+        return false;
+    }
+
     // The one message the last pushed event became.
     MSG Next() {
         MSG msg{};
@@ -222,6 +232,89 @@ TEST_F(WindowTest, KeyMessagesFollowAltRepeatAndRelease) {
     }
 }
 
+struct MouseCase {
+    const char* name;
+    SDL_Event event;  // all but the window
+    UINT message;
+    WPARAM buttons;  // wParam's low word
+    int wheel;       // and its high word
+    int x;
+    int y;
+};
+
+// An SDL mouse event at (x, y). detail is the buttons held for a move, the
+// button for a press or release, the direction for the wheel.
+SDL_Event Mouse(Uint32 type, Sint32 x, Sint32 y, Uint32 detail, float wheel = 0) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.state = detail;
+    } else if (type == SDL_MOUSEWHEEL) {
+        event.wheel.mouseX = x;
+        event.wheel.mouseY = y;
+        event.wheel.direction = detail;
+        event.wheel.y = static_cast<Sint32>(wheel);
+        event.wheel.preciseY = wheel;
+    } else {
+        event.button.x = x;
+        event.button.y = y;
+        event.button.button = static_cast<Uint8>(detail);
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
+    return event;
+}
+
+TEST_F(WindowTest, MouseMessagesCarryTheClientPositionTheLeftButtonAndTheWheel) {
+    const MouseCase cases[] = {
+        {"move", Mouse(SDL_MOUSEMOTION, 12, 34, 0), WM_MOUSEMOVE, 0, 0, 12, 34},
+        {"move holding the left button", Mouse(SDL_MOUSEMOTION, 799, 599, SDL_BUTTON_LMASK), WM_MOUSEMOVE,
+         MK_LBUTTON, 0, 799, 599},
+        {"move holding the right button", Mouse(SDL_MOUSEMOTION, 5, 6, SDL_BUTTON_RMASK), WM_MOUSEMOVE, 0, 0,
+         5, 6},
+        {"dragged out to the left and above", Mouse(SDL_MOUSEMOTION, -7, -300, SDL_BUTTON_LMASK),
+         WM_MOUSEMOVE, MK_LBUTTON, 0, -7, -300},
+        {"left press", Mouse(SDL_MOUSEBUTTONDOWN, 400, 300, SDL_BUTTON_LEFT), WM_LBUTTONDOWN, MK_LBUTTON, 0,
+         400, 300},
+        {"left release", Mouse(SDL_MOUSEBUTTONUP, 401, 302, SDL_BUTTON_LEFT), WM_LBUTTONUP, 0, 0, 401, 302},
+        {"wheel a notch up", Mouse(SDL_MOUSEWHEEL, 50, 60, SDL_MOUSEWHEEL_NORMAL, 1), WM_MOUSEWHEEL, 0,
+         WHEEL_DELTA, 50, 60},
+        {"wheel two notches down", Mouse(SDL_MOUSEWHEEL, 1, 2, SDL_MOUSEWHEEL_NORMAL, -2), WM_MOUSEWHEEL, 0,
+         -2 * WHEEL_DELTA, 1, 2},
+        {"flipped wheel a notch", Mouse(SDL_MOUSEWHEEL, 3, 4, SDL_MOUSEWHEEL_FLIPPED, 1), WM_MOUSEWHEEL, 0,
+         -WHEEL_DELTA, 3, 4},
+        {"touchpad a quarter notch up", Mouse(SDL_MOUSEWHEEL, 7, 8, SDL_MOUSEWHEEL_NORMAL, 0.25f),
+         WM_MOUSEWHEEL, 0, WHEEL_DELTA / 4, 7, 8},
+    };
+    for (const MouseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Event event = c.event;
+        event.motion.windowID = SdlId();  // in the same place in every mouse event
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        const MSG msg = Next();
+        EXPECT_EQ(msg.hwnd, hWnd);
+        EXPECT_EQ(msg.message, c.message);
+        EXPECT_EQ(msg.wParam & 0xFFFF, c.buttons);
+        EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(msg.wParam), c.wheel);
+        EXPECT_EQ(GET_X_LPARAM(msg.lParam), c.x);
+        EXPECT_EQ(GET_Y_LPARAM(msg.lParam), c.y);
+    }
+}
+
+TEST_F(WindowTest, OtherButtonsAndASidewaysWheelMakeNoMouseMessage) {
+    SDL_Event right = Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT);
+    SDL_Event sideways = Mouse(SDL_MOUSEWHEEL, 1, 1, SDL_MOUSEWHEEL_NORMAL);
+    sideways.wheel.x = 1;
+    sideways.wheel.preciseX = 1;
+    SDL_Event move = Mouse(SDL_MOUSEMOTION, 9, 9, 0);
+    for (SDL_Event* event : {&right, &sideways, &move}) {
+        event->motion.windowID = SdlId();
+        ASSERT_EQ(SDL_PushEvent(event), 1);
+    }
+    EXPECT_EQ(Next().message, WM_MOUSEMOVE);
+}
+
 TEST_F(WindowTest, ResizeMinimiseAndRestoreBecomeSizeMessages) {
     SDL_SetWindowSize(SdlWindowFromHwnd(hWnd), 640, 480);
     Drain();
@@ -249,6 +342,54 @@ TEST_F(WindowTest, ResizeMinimiseAndRestoreBecomeSizeMessages) {
 
     PushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
     EXPECT_EQ(Next().wParam, SIZE_MAXIMIZED);
+}
+
+// The settings' switch, the Win32 way: a popup as large as the screen, then
+// an overlapped window of a size again.
+TEST_F(WindowTest, APopupCoversTheScreenAndAnOverlappedWindowComesBack) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GT(screenWidth, 0);
+    ASSERT_GT(screenHeight, 0);
+    ASSERT_NE(screenWidth, 800) << "the screen must differ from the window to tell them apart";
+
+    EXPECT_EQ(SetWindowLongPtrA(hWnd, GWL_STYLE, WS_POPUP | WS_VISIBLE), LONG_PTR{WS_OVERLAPPEDWINDOW});
+    EXPECT_EQ(GetLastError(), 0u);
+    ASSERT_TRUE(
+        SetWindowPos(hWnd, HWND_TOP, 0, 0, screenWidth, screenHeight, SWP_FRAMECHANGED | SWP_SHOWWINDOW));
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(hWnd, &client));
+    EXPECT_EQ(client.right, screenWidth);
+    EXPECT_EQ(client.bottom, screenHeight);
+    const Uint32 fullScreenFlags = SDL_GetWindowFlags(SdlWindowFromHwnd(hWnd));
+    EXPECT_EQ(fullScreenFlags & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP})
+        << "a window as large as the screen is not yet full screen";
+    EXPECT_TRUE(fullScreenFlags & SDL_WINDOW_SHOWN);
+    MSG msg{};
+    ASSERT_TRUE(WaitForMessage(WM_SIZE, &msg));
+    EXPECT_EQ(msg.lParam, MAKELPARAM(screenWidth, screenHeight));
+
+    EXPECT_EQ(SetWindowLongPtrA(hWnd, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE),
+              LONG_PTR{WS_POPUP | WS_VISIBLE});
+    ASSERT_TRUE(SetWindowPos(hWnd, HWND_TOP, 50, 40, 640, 480, SWP_FRAMECHANGED | SWP_SHOWWINDOW));
+    ASSERT_TRUE(GetClientRect(hWnd, &client));
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+    EXPECT_FALSE(SDL_GetWindowFlags(SdlWindowFromHwnd(hWnd)) & SDL_WINDOW_FULLSCREEN);
+    ASSERT_TRUE(WaitForMessage(WM_SIZE, &msg));
+    EXPECT_EQ(msg.lParam, MAKELPARAM(640, 480));
+}
+
+TEST_F(WindowTest, StyleCallsRefuseWhatTheyDoNotTake) {
+    EXPECT_EQ(SetWindowLongPtrA(hWnd, -20, 0), 0);  // GWL_EXSTYLE
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+    EXPECT_EQ(SetWindowLongPtrA(GetDesktopWindow(), GWL_STYLE, WS_POPUP), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_FALSE(SetWindowPos(GetDesktopWindow(), HWND_TOP, 0, 0, 10, 10, SWP_FRAMECHANGED));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_FALSE(SetWindowPos(hWnd, HWND_TOP, 0, 0, 10, 10, 0x0001));  // SWP_NOSIZE
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(GetSystemMetrics(2), 0);  // SM_CXVSCROLL
 }
 
 TEST_F(WindowTest, CloseRequestDestroysTheWindowAndQuits) {
