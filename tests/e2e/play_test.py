@@ -14,8 +14,8 @@ end. The last picture is saved.
 With --no-hud the program draws no text: the pictures must pass the same
 checks, and the corners show nothing. With --hud-off-in-settings the program
 gets no --no-hud, but a settings file of "hud = off": the same as --no-hud.
-With --pad player 1 plays on a virtual game controller's d-pad (see
-driven_clock), the same game to the same checks.
+With --pad player 1 plays on a virtual game controller (see driven_clock),
+its d-pad and its left stick in turn, the same game to the same checks.
 
 On a desktop with a sound server (see x_session), the server's output is
 recorded too: every slide and clunk the program starts must be heard, in
@@ -30,6 +30,7 @@ The play_times library is needed with a sound server.
 """
 
 import contextlib
+import itertools
 import os
 import shutil
 import tempfile
@@ -49,8 +50,11 @@ from sound_check import Recorder, check_onsets, load_templates, onsets, play_tim
 # Up and a little to the side, by steps counted on the console: the whole
 # board in view. Key, axis of the eye, step, steps to wait for.
 CAMERA_KEYS = [("i", 1, 0.1, 40), ("j", 0, -0.1, 10)]
-# Player 1's keys to the first pad's d-pad, which stands for them.
+# Player 1's keys to the first pad, which stands for them: its d-pad, and
+# its left stick pushed all the way.
 PAD_BUTTONS = {key_name: "dp" + direction for direction, key_name in KEYS[0].items()}
+PAD_STICK = {KEYS[0]["up"]: ("lefty", -32768), KEYS[0]["down"]: ("lefty", 32767),
+             KEYS[0]["left"]: ("leftx", -32768), KEYS[0]["right"]: ("leftx", 32767)}
 # What the test itself takes from its command line; the rest is the program's.
 TEST_OPTIONS = ("--hud-off-in-settings", "--pad")
 
@@ -125,11 +129,18 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_
         check_corners(window, reader, inks, ["0", "0"] if hud else ["", ""], "at start")
         keyboard = Keyboard(display_name)
 
+        on_stick = itertools.cycle([False, True])  # player 1's d-pad and stick take turns
+
         def press(name, held):
-            if pad and name in PAD_BUTTONS:
-                clock.pad_press(PAD_BUTTONS[name], held)
-            else:
+            if not pad or name not in PAD_BUTTONS:
                 clock.press(keyboard, name, held)
+            elif next(on_stick):
+                axis, value = PAD_STICK[name]
+                clock.pad_axis(axis, value)
+                clock.run(held)
+                clock.pad_axis(axis, 0)
+            else:
+                clock.pad_press(PAD_BUTTONS[name], held)
 
         before = play(plan, clock.run, press, program,
                       lambda board, what: check_screen(picture, START_EYE, board, colours, what))
