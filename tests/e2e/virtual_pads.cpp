@@ -14,21 +14,25 @@ uint32_t applied = 0;  // the test's changes set on the pads so far
 
 int WantedPads() {
     const char* count = std::getenv("ROLVO_VIRTUAL_PADS");
-    return count ? std::atoi(count) : 0;
+    const int wanted = count ? std::atoi(count) : 0;
+    if (wanted > kMostPads) {
+        std::fprintf(stderr, "driven_clock: the shared file holds at most %d virtual pads\n", kMostPads);
+        std::abort();
+    }
+    return wanted;
 }
 
-[[noreturn]] void Fail(const char* what) {
+[[noreturn]] void FailWithSdlError(const char* what) {
     std::fprintf(stderr, "driven_clock: %s: %s\n", what, SDL_GetError());
     std::abort();
 }
 
 void Attach(int count) {
-    if (count > kMostPads) Fail("more virtual pads asked for than the shared file holds");
     for (int pad = 0; pad < count; ++pad) {
         const int index = AttachVirtualPad("Virtual test pad");
-        if (index < 0) Fail("SDL_JoystickAttachVirtualEx");
+        if (index < 0) FailWithSdlError("SDL_JoystickAttachVirtualEx");
         SDL_Joystick* joystick = SDL_JoystickOpen(index);
-        if (!joystick) Fail("SDL_JoystickOpen");
+        if (!joystick) FailWithSdlError("SDL_JoystickOpen");
         pads.push_back(joystick);
     }
 }
