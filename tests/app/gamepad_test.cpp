@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "tests/app/attach_virtual_pad.h"
 #include "tests/game/board_fixture.h"
 
 namespace {
@@ -34,18 +35,10 @@ LRESULT RecordingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
-// A pad SDL maps like any game controller: buttons and axes in the order of
-// SDL's controller buttons and axes.
 class VirtualPad {
 public:
     VirtualPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        const int index = AttachVirtualPad("Test pad");
         EXPECT_GE(index, 0) << SDL_GetError();
         joystick = SDL_JoystickOpen(index);
         EXPECT_NE(joystick, nullptr) << SDL_GetError();

@@ -14,19 +14,23 @@ end. The last picture is saved.
 With --no-hud the program draws no text: the pictures must pass the same
 checks, and the corners show nothing. With --hud-off-in-settings the program
 gets no --no-hud, but a settings file of "hud = off": the same as --no-hud.
+With --pad player 1 plays on a virtual game controller (see driven_clock),
+its d-pad and its left stick in turn, the same game to the same checks.
 
 On a desktop with a sound server (see x_session), the server's output is
 recorded too: every slide and clunk the program starts must be heard, in
 order, within 200 ms of the frame that started it.
 
 Usage: play_test.py PROGRAM DATA_DIR DICE_BITMAP OUT_DIR READ_SCREEN_TEXT PLAN_GAME DRIVEN_CLOCK_LIBRARY
-                    [PLAY_TIMES_LIBRARY] [--no-hud | --hud-off-in-settings]
+                    [PLAY_TIMES_LIBRARY] [--no-hud | --hud-off-in-settings | --pad]
 The picture goes to OUT_DIR/play_screenshot.png (play_screenshot_no_hud.png
-with --no-hud, play_screenshot_hud_off_in_settings.png with the settings) and, with the HUD, where ROLVO_SCREENSHOT_OUT names a file too.
+with --no-hud, play_screenshot_hud_off_in_settings.png with the settings, play_screenshot_pad.png with
+--pad) and, with the HUD and the keyboard, where ROLVO_SCREENSHOT_OUT names a file too.
 The play_times library is needed with a sound server.
 """
 
 import contextlib
+import itertools
 import os
 import shutil
 import tempfile
@@ -35,7 +39,7 @@ import time
 from Xlib import display as xdisplay
 
 from rolvotest.driven_clock import DrivenClock
-from rolvotest.game_plan import describe, scripted_game, tints
+from rolvotest.game_plan import KEYS, describe, scripted_game, tints
 from rolvotest.hud_screen import check_corners, corners
 from rolvotest.play_screen import BLUE, START_EYE, check_screen, face_colours, window_picture
 from rolvotest.scripted_play import play, rule_lines
@@ -46,6 +50,13 @@ from sound_check import Recorder, check_onsets, load_templates, onsets, play_tim
 # Up and a little to the side, by steps counted on the console: the whole
 # board in view. Key, axis of the eye, step, steps to wait for.
 CAMERA_KEYS = [("i", 1, 0.1, 40), ("j", 0, -0.1, 10)]
+# Player 1's keys to the first pad, which stands for them: its d-pad, and
+# its left stick pushed all the way.
+PAD_BUTTONS = {key_name: "dp" + direction for direction, key_name in KEYS[0].items()}
+PAD_STICK = {KEYS[0]["up"]: ("lefty", -32768), KEYS[0]["down"]: ("lefty", 32767),
+             KEYS[0]["left"]: ("leftx", -32768), KEYS[0]["right"]: ("leftx", 32767)}
+# What the test itself takes from its command line; the rest is the program's.
+TEST_OPTIONS = ("--hud-off-in-settings", "--pad")
 
 
 @contextlib.contextmanager
@@ -77,7 +88,8 @@ def check_sounds(recording, times_path, data_dir, out_dir, plan):
 
 def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_library, *rest):
     settings_hud_off = "--hud-off-in-settings" in rest
-    options = [word for word in rest if word.startswith("--") and word != "--hud-off-in-settings"]
+    pad = "--pad" in rest
+    options = [word for word in rest if word.startswith("--") and word not in TEST_OPTIONS]
     play_times_library = next((word for word in rest if not word.startswith("--")), None)
     started = time.monotonic()
     hud = "--no-hud" not in options and not settings_hud_off
@@ -97,7 +109,7 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_
             os.remove(times_path)
     env_extra = play_times_env(play_times_library, times_path) if heard else {}
     clock = DrivenClock(clock_library)
-    env_extra.update(clock.env(play_times_library if heard else None))
+    env_extra.update(clock.env(play_times_library if heard else None, pads=1 if pad else 0))
     with clock, settings_home("hud = off\n" if settings_hud_off else None) as config, \
             session(command, data_dir, **dict(env_extra, **config)) as (program, env, display_name):
         recorder = Recorder(program.sound_server) if heard else None
@@ -116,7 +128,21 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_
         check_screen(picture, START_EYE, plan["start"], colours, "at start (is --seed taken?)")
         check_corners(window, reader, inks, ["0", "0"] if hud else ["", ""], "at start")
         keyboard = Keyboard(display_name)
-        before = play(plan, clock.run, lambda name, held: clock.press(keyboard, name, held), program,
+
+        on_stick = itertools.cycle([False, True])  # player 1's d-pad and stick take turns
+
+        def press(name, held):
+            if not pad or name not in PAD_BUTTONS:
+                clock.press(keyboard, name, held)
+            elif next(on_stick):
+                axis, value = PAD_STICK[name]
+                clock.pad_axis(axis, value)
+                clock.run(held)
+                clock.pad_axis(axis, 0)
+            else:
+                clock.pad_press(PAD_BUTTONS[name], held)
+
+        before = play(plan, clock.run, press, program,
                       lambda board, what: check_screen(picture, START_EYE, board, colours, what))
         keyboard.close()
         last = plan["steps"][-1]["board"]
@@ -136,9 +162,10 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_
         if shot.differing_fraction(before) < 0.2:
             fail("the picture hardly changed when the camera moved")
         saved = os.path.join(out_dir, "play_screenshot_hud_off_in_settings.png" if settings_hud_off else
+                             "play_screenshot_pad.png" if pad else
                              "play_screenshot.png" if hud else "play_screenshot_no_hud.png")
         shot.save_png(saved)
-        if hud and os.environ.get("ROLVO_SCREENSHOT_OUT"):
+        if hud and not pad and os.environ.get("ROLVO_SCREENSHOT_OUT"):
             shutil.copyfile(saved, os.environ["ROLVO_SCREENSHOT_OUT"])
         connection.close()
         recording = recorder.stop() if recorder else None

@@ -362,6 +362,49 @@ class Keyboard:
         self.connection.close()
 
 
+class Mouse:
+    """The pointer and its buttons through the XTEST extension, over one
+    window: places are in its client area, each event in the X server when
+    the call returns."""
+
+    LEFT, WHEEL_AWAY, WHEEL_TOWARDS = 1, 4, 5
+
+    def __init__(self, display_name, window_id):
+        self.connection = xdisplay.Display(display_name)
+        self.window = self.connection.create_resource_object("window", window_id)
+        self.down = False
+
+    def _send(self, kind, detail=0, x=0, y=0):
+        xtest.fake_input(self.connection, kind, detail, root=self.connection.screen().root, x=x, y=y)
+        self.connection.sync()
+
+    def move_to(self, x, y):
+        # The window can be anywhere on the screen, framed or not.
+        screen = self.connection.screen().root.translate_coords(self.window, x, y)
+        self._send(X.MotionNotify, x=screen.x, y=screen.y)
+
+    def press(self):
+        self._send(X.ButtonPress, self.LEFT)
+        self.down = True
+
+    def release(self):
+        self._send(X.ButtonRelease, self.LEFT)
+        self.down = False
+
+    def wheel(self, steps):
+        """Steps of the wheel, away from the player when positive: a click of
+        button 4 or 5 each, as X reports a wheel."""
+        button = self.WHEEL_AWAY if steps > 0 else self.WHEEL_TOWARDS
+        for _ in range(abs(steps)):
+            self._send(X.ButtonPress, button)
+            self._send(X.ButtonRelease, button)
+
+    def close(self):
+        if self.down:
+            self.release()
+        self.connection.close()
+
+
 def hold(env, name, seconds):
     """Holds a key for the given time, where nothing can tell when the program took it."""
     keyboard = Keyboard(env["DISPLAY"])
