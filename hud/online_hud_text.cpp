@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "hud/hud.h"
+#include "online/dead_end.h"
 #include "protocol/messages.h"
 
 namespace {
@@ -13,38 +14,18 @@ void Put(char (&field)[size], const char* format, Values... values) {
 }
 
 // What keeps the match from going on, in the banner and the line under it;
-// false when nothing does.
+// false when nothing does. An end of online play says its dead end's title.
 bool Obstacle(const OnlineStatus& online, HudText& text) {
-    const char* afterRefusal = online.welcomed ? kComputerKey : "";
     if (online.computerSeat || online.replay || online.end == END_ROOM_ENDED) return false;
-    if (online.end == END_REFUSED && online.refusal == ERR_UNKNOWN_ROOM && online.welcomed) {
-        Put(text.banner, "%s", "The server lost the room");
-    } else if (online.end == END_REFUSED && online.refusal == ERR_UNKNOWN_ROOM) {
-        Put(text.banner, "No room %s", online.code);
-    } else if (online.end == END_REFUSED && online.refusal == ERR_ROOM_FULL) {
-        Put(text.banner, "Room %s is full", online.code);
-    } else if (online.end == END_REFUSED && online.refusal == ERR_QUICK_UNAVAILABLE) {
-        Put(text.banner, "%s", kQuickUnavailable);
-    } else if (online.end == END_REFUSED && online.refusal == ERR_BAD_VERSION) {
-        Put(text.banner, "%s", "The server is of another version");
-    } else if (online.end == END_REFUSED) {
-        Put(text.banner, "The server said no (%d)", online.refusal);
-    } else if (online.end == END_PEER_LEFT) {
-        Put(text.banner, "%s", "The other player left");
-        afterRefusal = kComputerKey;
-    } else if (online.end == END_BAD_PEER) {
-        Put(text.banner, "%s", "The other program went wrong");
-        afterRefusal = kComputerKey;
-    } else {
-        afterRefusal = nullptr;
-    }
-    if (afterRefusal) {
-        Put(text.hint, "%s", afterRefusal);
+    const std::optional<DeadEnd> dead = FindDeadEnd(online);
+    if (online.end != END_NONE) {
+        Put(text.banner, "%s", dead->title);
+        Put(text.hint, "%s", dead->offerComputer ? kComputerKey : "");
     } else if (online.link == LINK_LOST) {
-        Put(text.banner, "%s", "Lost the server");
+        Put(text.banner, "%s", kLostServer);
         Put(text.hint, "%s", online.spectator ? "Trying again" : "Trying again  F3: play on alone");
     } else if (online.link == LINK_UNREACHABLE) {
-        Put(text.banner, "%s", "No server");
+        Put(text.banner, "%s", dead->title);
         Put(text.hint, "at %.28s; trying again", online.server);
     } else if (online.quick) {
         Put(text.banner, "%s", "Quick match");
@@ -87,7 +68,7 @@ HudText ComposeOnlineHudText(const Game& game, const OnlineStatus& online) {
     if (online.replay)
         Put(text.status, "%s", "Replay");
     else if (online.end == END_ROOM_ENDED)
-        Put(text.status, "Room %s ended", online.code);
+        Put(text.status, "%s", FindDeadEnd(online)->title);
     else if (online.spectator && online.welcomed)
         Put(text.status, "Watching %s", online.code);
     else if (online.computerSeat)

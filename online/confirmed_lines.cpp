@@ -12,15 +12,14 @@ void ConfirmedLines::GameLine(const char* text) {
 
 void ConfirmedLines::Confirmed(const TickRun& confirmed, uint64_t hashAfter) {
     const int tick = confirmed.tick;
-    const int flags = confirmed.flags();
     char line[64];
     // As the game takes them: a new game first, unpaused, then the pause.
-    if (flags & NEW_GAME) {
+    if (confirmed.newGame) {
         std::snprintf(line, sizeof line, "New game at tick %d", tick);
         Tell(line);
         paused_ = false;
     }
-    if (flags & PAUSE_TOGGLE) {
+    if (confirmed.flags() & PAUSE_TOGGLE) {
         paused_ = !paused_;
         std::snprintf(line, sizeof line, paused_ ? "Game paused at tick %d" : "Game resumed at tick %d", tick);
         Tell(line);

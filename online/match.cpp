@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "online/refusal_news.h"
 #include "protocol/overloaded.h"
@@ -42,6 +43,8 @@ void OnlineMatch::Turn(unsigned elapsedMs, int command) {
 void OnlineMatch::RequestPause() { pendingFlags_ ^= PAUSE_TOGGLE; }
 
 void OnlineMatch::RequestNewGame() { pendingFlags_ |= NEW_GAME; }
+
+void OnlineMatch::ChooseRematch() { rematchChosen_ = session_ && session_->game().gameOver; }
 
 bool OnlineMatch::SeatComputer() {
     if (!session_ || computer_ || (end_ == END_NONE && link_.state() != LINK_LOST)) return false;
@@ -223,7 +226,8 @@ void OnlineMatch::RunTicks(unsigned elapsedMs, int due, int command) {
         } else if (timeSync_.Skip(session_->CurrentTick(), now_)) {
             continue;
         }
-        const TickInput local{static_cast<uint8_t>(command), pendingFlags_};
+        const TickInput local{static_cast<uint8_t>(command),
+                              static_cast<uint8_t>(pendingFlags_ | (rematchChosen_ ? REMATCH : 0))};
         pendingFlags_ = 0;
         // Past the longest match a room logs, the game stands.
         if (log_.Add(seat(), local) != RUN_TAKEN) {
@@ -234,6 +238,8 @@ void OnlineMatch::RunTicks(unsigned elapsedMs, int due, int command) {
         session_->TakeLocalInputs();
         holdMs_ = 0;
     }
+    // The rematch has begun, or the game that seemed over was not.
+    if (!session_->game().gameOver) rematchChosen_ = false;
     if (!held) {
         if (holdSaid_) news_("Going on");
         holdSaid_ = false;
@@ -253,7 +259,9 @@ void OnlineMatch::RunTicks(unsigned elapsedMs, int due, int command) {
 // seat, no command.
 void OnlineMatch::FeedComputer() {
     const int tick = session_->CurrentTick();
-    const TickInput thought{static_cast<uint8_t>(computer_->Think(session_->game())), 0};
+    const Game& game = session_->game();
+    const TickInput thought{static_cast<uint8_t>(computer_->Think(game)),
+                            static_cast<uint8_t>(game.gameOver ? REMATCH : 0)};
     std::vector<TickedInput> inputs;
     for (int t = tick - session_->TicksAhead(); t <= tick; ++t) {
         if (t >= static_cast<int>(log_.Ticks(otherSeat()))) log_.Add(otherSeat(), t < tick ? TickInput{} : thought);
@@ -302,4 +310,19 @@ void OnlineMatch::UpdateStatus() {
     status_.roundTripMs = link_.up() && other_.state() == PEER_PRESENT ? timeSync_.roundTripMs() : -1;
     status_.spectators = spectators_;
     status_.quick = request_.ask() == ASK_QUICK && other_.state() == PEER_ABSENT;
+    if (link_.state() != LINK_LOST)
+        lostSince_ = -1;
+    else if (lostSince_ < 0)
+        lostSince_ = now_;
+    const int64_t lostMs = lostSince_ < 0 ? 0 : now_ - lostSince_;
+    status_.lostMs = static_cast<int>(std::min<int64_t>(lostMs, std::numeric_limits<int>::max()));
+    status_.gameOver = session_ && session_->game().gameOver;
+    status_.rematchChosen = rematchChosen_;
+    status_.otherWantsRematch = status_.gameOver && !computer_ && OtherWantsRematch();
+}
+
+// As far as their inputs have come: they carry the wish until the new game begins.
+bool OnlineMatch::OtherWantsRematch() const {
+    const size_t known = log_.Ticks(otherSeat());
+    return known > 0 && (log_.At(otherSeat(), known - 1).flags & REMATCH);
 }

@@ -11,6 +11,9 @@
 // side that runs ahead of the other skips a tick now and then until the two
 // are even (online/time_sync.h). P and F2 (RequestPause, RequestNewGame)
 // travel in the input stream and take effect at the same tick on both sides.
+// So does a rematch (ChooseRematch): each side's wish goes in its own inputs,
+// and the new game begins at the first tick of the finished game that holds
+// both.
 // The game's lines of confirmed ticks, and the pauses and new games, are
 // printed in tick order, each once, the same on both sides; the match's news
 // goes to `say`.
@@ -86,6 +89,10 @@ public:
     // The pause toggled, or a new game, for both sides at the same tick.
     void RequestPause();
     void RequestNewGame();
+    // Once the game is over: another when the other player wants one too
+    // (the computer, in their seat, always does). The choice stands until the
+    // new game begins; before the game is over it changes nothing.
+    void ChooseRematch();
     // The computer takes the other seat, once online play is over (the other
     // player left, the server said no) or the server is lost: play goes on
     // here alone. False, changing nothing, before that.
@@ -134,6 +141,7 @@ private:
     void SendChecks();
     void Ping();
     void UpdateStatus();
+    bool OtherWantsRematch() const;
 
     OnlineSettings settings_;
     News news_;
@@ -153,6 +161,7 @@ private:
     TimeSync timeSync_;
     TickClock clock_;
     uint8_t pendingFlags_ = 0;
+    bool rematchChosen_ = false;
     MatchLog log_;        // both seats' inputs: every one this side gave, the other's as far as known
     size_t sentEnd_ = 0;  // this seat's inputs below this tick are on the server
     std::optional<ComputerPlayer> computer_;
@@ -161,6 +170,7 @@ private:
     ConfirmedLines lines_;
     int holdMs_ = 0;
     bool holdSaid_ = false;
+    int64_t lostSince_ = -1;  // while the server is lost: since when
 
     OnlineStatus status_;
 };

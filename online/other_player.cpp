@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "online/status.h"
+
 int OtherPlayer::secondsLeft(int64_t now) const {
     return state_ == PEER_AWAY && backBy_ >= 0 ? static_cast<int>(std::max<int64_t>(0, backBy_ - now + 999) / 1000) : 0;
 }
@@ -18,7 +20,7 @@ void OtherPlayer::Told(int state, int secondsToReturn, int64_t now, bool inGame)
             news_("The other player dropped out");
     }
     if (state == PEER_GONE) {
-        news_("The other player left");
+        news_("%s", kOtherPlayerLeft);
         if (inGame) news_("F3: the computer takes their seat");
     }
     state_ = state;

@@ -16,6 +16,8 @@ enum LinkState {
 
 // When the server has no waiting list for quick matches, or cannot reach it.
 constexpr char kQuickUnavailable[] = "Quick match is unavailable";
+// Left the room for good, or did not come back in time.
+constexpr char kOtherPlayerLeft[] = "The other player left";
 
 // A hold shorter than this is a hiccup of the network, not news.
 constexpr int kHoldShownMs = 250;
@@ -41,15 +43,28 @@ struct OnlineStatus {
     int end = END_NONE;          // an OnlineEnd
     int refusal = 0;             // the server's ErrorReason, for END_REFUSED
     bool computerSeat = false;   // the other seat went to the computer: play goes on here alone
+    int lostMs = 0;              // while LINK_LOST: how long the server has been lost
     int holdMs = 0;              // how long the game has been held up, 0 while it runs
     bool paused = false;
     int roundTripMs = -1;        // to the other player and back, -1 until measured
     bool spectator = false;      // watching the room, in no seat
     bool replay = false;         // a replay file played back: no room, nothing in the way
     int spectators = 0;          // watching the room
+    bool gameOver = false;       // the game as of the present is over
+    // Once the game is over: this player wants another (and waits for the
+    // other to want it too); the other player wants another.
+    bool rematchChosen = false;
+    bool otherWantsRematch = false;
 
     // `room` as the HUD shows it; none (all zero bytes) shows nothing.
     void ShowCode(const RoomCode& room) {
         *std::copy(room.begin(), std::find(room.begin(), room.end(), '\0'), code) = '\0';
     }
 };
+
+// A room of this player's own, made and given its code, that nobody has
+// joined yet: the code is for the player to pass on.
+inline bool WaitingForOtherPlayer(const OnlineStatus& online) {
+    return online.welcomed && !online.spectator && !online.quick && online.peer == PEER_ABSENT &&
+           online.end == END_NONE && online.link == LINK_UP && !online.computerSeat;
+}

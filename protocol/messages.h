@@ -67,6 +67,10 @@ enum PeerState {
     PEER_GONE      // left for good
 };
 
+// How long a server keeps the seat of a player whose connection dropped,
+// unless it was started with another time.
+constexpr int kSeatKeptSeconds = 60;
+
 enum ErrorReason {
     ERR_NONE,
     ERR_BAD_VERSION,

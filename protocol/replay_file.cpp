@@ -8,20 +8,38 @@
 namespace {
 
 constexpr std::string_view kMagic = "RLVR";
-constexpr uint8_t kFormat = 1;
 
-// A run is one byte: the input in the low five bits and the run's length less
-// one in the top three. Seven there means eight ticks or more, the rest
-// following as a variable-length number (seven bits a byte, low first).
-constexpr int kInputBits = 5;
-constexpr uint32_t kShortRuns = 7;
-constexpr uint32_t kLongRun = kShortRuns + 1;
+// A run is one byte: the input in the low bits and the run's length less one
+// in the rest. All ones there means a run longer still, the rest following
+// as a variable-length number (seven bits a byte, low first). Layout 1 holds
+// the input in five bits, as every match without a rematch needs; layout 2,
+// only for those with one, in six.
+struct Layout {
+    uint8_t number;
+    int inputBits;
+
+    uint32_t shortRuns() const { return (1u << (8 - inputBits)) - 1; }
+    uint32_t longRun() const { return shortRuns() + 1; }
+};
+constexpr Layout kLayouts[] = {{1, 5}, {2, 6}};
 constexpr int kMaxLengthBytes = 3;  // enough for kMaxMatchTicks
 
-void WriteRun(ByteWriter& out, uint8_t input, uint32_t length) {
-    out.U8(static_cast<uint8_t>(input | std::min(length - 1, kShortRuns) << kInputBits));
-    if (length < kLongRun) return;
-    uint32_t rest = length - kLongRun;
+// Whether an input needs more bits than the first layout has.
+bool NeedsWideLayout(std::span<const TickInput> inputs) {
+    return std::any_of(inputs.begin(), inputs.end(),
+                       [](TickInput input) { return PackInput(input) >> kLayouts[0].inputBits; });
+}
+
+const Layout* FindLayout(uint8_t number) {
+    for (const Layout& layout : kLayouts)
+        if (layout.number == number) return &layout;
+    return nullptr;
+}
+
+void WriteRun(ByteWriter& out, const Layout& layout, uint8_t input, uint32_t length) {
+    out.U8(static_cast<uint8_t>(input | std::min(length - 1, layout.shortRuns()) << layout.inputBits));
+    if (length < layout.longRun()) return;
+    uint32_t rest = length - layout.longRun();
     while (rest >= 0x80) {
         out.U8(static_cast<uint8_t>(rest | 0x80));
         rest >>= 7;
@@ -42,14 +60,14 @@ bool ReadLength(ByteReader& in, uint32_t* rest) {
 }
 
 // One seat's ticks as runs; no two runs in a row hold the same input.
-bool ReadSeat(ByteReader& in, uint32_t ticks, std::vector<TickInput>* inputs) {
+bool ReadSeat(ByteReader& in, const Layout& layout, uint32_t ticks, std::vector<TickInput>* inputs) {
     int previous = -1;
     while (inputs->size() < ticks) {
         const uint8_t byte = in.U8();
-        const uint8_t input = byte & ((1 << kInputBits) - 1);
+        const uint8_t input = byte & ((1 << layout.inputBits) - 1);
         if (in.Short() || !IsInputByte(input) || input == previous) return false;
-        uint32_t length = (byte >> kInputBits) + 1u;
-        if (length == kLongRun) {
+        uint32_t length = (byte >> layout.inputBits) + 1u;
+        if (length == layout.longRun()) {
             uint32_t rest;
             if (!ReadLength(in, &rest)) return false;
             length += rest;
@@ -67,9 +85,12 @@ std::vector<uint8_t> WriteReplay(const Replay& replay) {
     const size_t ticks = replay.log.BothTicks();
     std::vector<uint8_t> bytes;
     ByteWriter out(&bytes);
+    const bool wide =
+        NeedsWideLayout(replay.log.Inputs(0).first(ticks)) || NeedsWideLayout(replay.log.Inputs(1).first(ticks));
+    const Layout& layout = kLayouts[wide ? 1 : 0];
     for (char letter : kMagic)
         out.U8(static_cast<uint8_t>(letter));
-    out.U8(kFormat);
+    out.U8(layout.number);
     out.U16(replay.version);
     out.U32(replay.seed);
     out.U32(static_cast<uint32_t>(ticks));
@@ -79,7 +100,7 @@ std::vector<uint8_t> WriteReplay(const Replay& replay) {
             size_t end = first + 1;
             while (end < ticks && inputs[end] == inputs[first])
                 ++end;
-            WriteRun(out, PackInput(inputs[first]), static_cast<uint32_t>(end - first));
+            WriteRun(out, layout, PackInput(inputs[first]), static_cast<uint32_t>(end - first));
             first = end;
         }
     }
@@ -90,18 +111,22 @@ ReplayProblem ReadReplay(std::span<const uint8_t> bytes, Replay* replay) {
     if (bytes.size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin()))
         return REPLAY_NOT_A_REPLAY;
     ByteReader in(bytes.subspan(kMagic.size()));
-    const uint8_t format = in.U8();
+    const Layout* layout = FindLayout(in.U8());
     if (in.Short()) return REPLAY_DAMAGED;
-    if (format != kFormat) return REPLAY_OTHER_FORMAT;
+    if (!layout) return REPLAY_OTHER_FORMAT;
     *replay = Replay{};
     replay->version = in.U16();
     replay->seed = in.U32();
     const uint32_t ticks = in.U32();
     if (in.Short() || ticks > kMaxMatchTicks) return REPLAY_DAMAGED;
     std::vector<TickInput> inputs;
+    bool wide = false;
     for (int seat = 0; seat < kSeats; ++seat) {
         inputs.clear();
-        if (!ReadSeat(in, ticks, &inputs) || replay->log.Add(seat, 0, inputs) != RUN_TAKEN) return REPLAY_DAMAGED;
+        if (!ReadSeat(in, *layout, ticks, &inputs) || replay->log.Add(seat, 0, inputs) != RUN_TAKEN)
+            return REPLAY_DAMAGED;
+        wide = wide || NeedsWideLayout(inputs);
     }
-    return in.Exact() ? REPLAY_OK : REPLAY_DAMAGED;
+    // The wide layout only where the first cannot hold the inputs: one form a file.
+    return in.Exact() && wide == (layout != &kLayouts[0]) ? REPLAY_OK : REPLAY_DAMAGED;
 }

@@ -12,6 +12,10 @@
 enum InputFlag {
     PAUSE_TOGGLE = 1,  // pause, or go on
     NEW_GAME = 2,      // a fresh board, dealt from NewGameSeed (rollback/); the new game is not paused
+    // This player wants another game once this one is over, and says so every
+    // tick until it begins: it begins, as NEW_GAME does, at the first tick of
+    // a finished game whose inputs from both players carry it.
+    REMATCH = 4,
 };
 
 struct TickInput {
@@ -26,7 +30,7 @@ inline bool operator==(const TickInput& l, const TickInput& r) {
 // What a well-formed input may hold: anything else comes from a faulty or
 // hostile peer.
 inline bool IsValid(const TickInput& input) {
-    return input.command <= NONE && (input.flags & ~(PAUSE_TOGGLE | NEW_GAME)) == 0;
+    return input.command <= NONE && (input.flags & ~(PAUSE_TOGGLE | NEW_GAME | REMATCH)) == 0;
 }
 
 struct TickedInput {

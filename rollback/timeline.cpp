@@ -15,12 +15,13 @@ Timeline::Timeline(uint32_t matchSeed) : matchSeed_(matchSeed), game_(0, kBoardS
 void Timeline::Run(const TickInput (&inputs)[kPlayers]) {
     Save();
     Done& done = done_[Slot(next_)];
-    done.run = {next_, {inputs[0], inputs[1]}, false};
+    const int flags = inputs[0].flags | inputs[1].flags;
+    const bool rematch = game_.gameOver && (inputs[0].flags & inputs[1].flags & REMATCH);
+    done.run = {next_, {inputs[0], inputs[1]}, (flags & NEW_GAME) || rematch, false};
     done.lines.clear();
     capture_.into = &done.lines;
 
-    const int flags = done.run.flags();
-    if (flags & NEW_GAME) {
+    if (done.run.newGame) {
         Deal(NewGameSeed(matchSeed_, next_));
         paused_ = false;
     }

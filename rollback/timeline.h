@@ -13,11 +13,13 @@
 #include "protocol/tick_input.h"
 #include "rollback/tick_clock.h"
 
-// A tick as it ran: each player's input, by seat, and whether it ended a game
-// (the board filled up in it).
+// A tick as it ran: each player's input, by seat, whether it began a new game
+// (asked for, or both players' rematch), and whether it ended a game (the
+// board filled up in it).
 struct TickRun {
     int tick = 0;
     TickInput inputs[2] = {};
+    bool newGame = false;
     bool endedGame = false;
 
     int flags() const { return inputs[0].flags | inputs[1].flags; }
@@ -39,8 +41,9 @@ public:
     // The tick Run takes next; ticks are numbered from 0.
     int next() const { return next_; }
 
-    // Runs the next tick with each player's input: a new game first, then a
-    // pause, then the commands and the game's update for kTickMs, unless it is
+    // Runs the next tick with each player's input: a new game first (asked
+    // for, or a finished game's rematch both players want), then a pause,
+    // then the commands and the game's update for kTickMs, unless it is
     // paused. The state before it is kept, and its log lines are held, not
     // printed.
     void Run(const TickInput (&inputs)[kPlayers]);

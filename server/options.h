@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "protocol/endpoint.h"
+#include "protocol/messages.h"
 #include "server/lobby.h"
 
 struct ServerOptions {
     int port = kDefaultPort;   // 0: the system picks a free one
     std::string address;       // empty: every address
     std::string webDir;        // empty: no files served
-    int rejoinSeconds = 60;    // how long a dropped player's seat waits
+    // How long a dropped player's seat waits.
+    int rejoinSeconds = kSeatKeptSeconds;
     std::string trustedProxy;  // connections from here name their client in X-Forwarded-For
     std::string keyFile;       // the seat tokens' key, shared behind a proxy; empty: a key of its own
     std::string redis;         // HOST:PORT or a socket's path; empty: no quick match

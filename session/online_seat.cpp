@@ -21,7 +21,7 @@ void OnlineSeat::TakeTurn() {
 void OnlineSeat::OnKey(WPARAM vk) {
     if (vk == kPauseKey) match_.RequestPause();
     if (vk == kNewGameKey) match_.RequestNewGame();
-    if (vk == kComputerKey) match_.SeatComputer();
+    if (vk == kComputerKey) PlayOnAgainstComputer();
 }
 
 void OnlineSeat::End() {

@@ -2,8 +2,8 @@
 // quick match. The local player's command goes to the match (the arrow keys,
 // else W A S D, the first pad being the arrow keys; or the computer's, when
 // `computerSeats` names the local player); P and F2 act for both sides at
-// the same tick, and F3 gives the other seat to the computer once its player
-// has left.
+// the same tick, and F3 plays on against the computer once the other player
+// has left. A menu calls the same, and a rematch once the game is over.
 #pragma once
 
 #include <array>
@@ -28,6 +28,12 @@ public:
     // Says the last confirmed tick and its state hash, leaves the room and saves the replay.
     void End() override;
     Game& game() override { return frame_; }
+
+    // The other seat to the computer, once online play cannot go on with
+    // them (online/dead_end.h); before that, nothing.
+    void PlayOnAgainstComputer() { match_.SeatComputer(); }
+    // Another game once this one is over, when the other player wants one too.
+    void ChooseRematch() { match_.ChooseRematch(); }
 
 private:
     int LocalCommand();

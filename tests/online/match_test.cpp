@@ -4,6 +4,7 @@
 // the network takes is to count. Every wait is for what the sides say or
 // confirm, within a generous limit of real time.
 #include "online/match.h"
+#include "online/dead_end.h"
 #include "online/replay_playback.h"
 #include "online/spectator.h"
 
@@ -176,6 +177,12 @@ struct Room {
     std::optional<Side> guest;
 };
 
+// A room as above, and a spectator of it from the start.
+struct WatchedRoom : Room {
+    explicit WatchedRoom(int port) : Room(port), watcher(port, CodeOf(host)) {}
+    Watcher watcher;
+};
+
 bool BothConfirmed(Side& a, Side& b, int ticks) {
     return a.match.ConfirmedTicks() >= ticks && b.match.ConfirmedTicks() >= ticks;
 }
@@ -278,6 +285,15 @@ TEST(OnlineMatch, AServerThatDiesIsToldOnceTheGameHoldsAndPlayGoesOnAlone) {
     EXPECT_EQ(host.match.CurrentTick(), held);
     // Further apart each time: 0.1, 0.5, 1, 2, 4, 8, 8 s...
     EXPECT_LE(relay.accepted() - attempts, 8);
+    // No dead end while the server may still keep the seats, and one after.
+    EXPECT_FALSE(FindDeadEnd(host.match.status()));
+    TurnFrames({&host, &guest}, static_cast<int>(kSeatKeptSeconds * 1000 / kFrameMs) - 2000);
+    for (Side* side : {&host, &guest}) {
+        const std::optional<DeadEnd> dead = FindDeadEnd(side->match.status());
+        ASSERT_TRUE(dead);
+        EXPECT_STREQ(dead->title, kLostServer);
+        EXPECT_TRUE(dead->offerComputer);
+    }
 
     // A server comes back on the port, without the room.
     server.emplace(port);
@@ -352,6 +368,33 @@ TEST(OnlineMatch, TheOtherPlayerLeavingHandsTheirSeatToTheComputerOnF3) {
     const int from = host.match.CurrentTick();
     TurnFrames({&host}, 100);
     EXPECT_EQ(host.match.CurrentTick(), from + 100);
+}
+
+// Leaving, as the program does when the player picks another mode of play,
+// gives the room up at once when nobody came: its code is no room any more.
+TEST(OnlineMatch, AHostWhoLeavesBeforeAnyoneCameGivesTheRoomUp) {
+    TestServer server;
+    Side host(server.port(), kNoRoomCode, 1);
+    ASSERT_TRUE(TurnUntil({&host}, [&] { return WaitingForOtherPlayer(host.match.status()); }));
+    host.match.Leave();
+    Side guest(server.port(), CodeOf(host), 2);
+    ASSERT_TRUE(TurnUntil({&guest}, [&] { return guest.match.status().end != END_NONE; }));
+    EXPECT_EQ(guest.match.status().refusal, ERR_UNKNOWN_ROOM);
+}
+
+TEST(OnlineMatch, TheComputerInTheOtherSeatWantsARematchAtOnce) {
+    TestServer server;
+    Room room(server.port());
+    Side& host = room.host;
+    room.guest.reset();
+    ASSERT_TRUE(TurnUntil({&host}, [&] { return host.match.status().end == END_PEER_LEFT; }));
+    ASSERT_TRUE(host.match.SeatComputer());
+    ASSERT_TRUE(TurnUntil({&host}, [&] { return host.match.status().gameOver; }));
+    host.match.ChooseRematch();
+    // The choice is in the ticks the input delay puts it at.
+    TurnFrames({&host}, RollbackSettings{}.inputDelay + 1);
+    EXPECT_FALSE(host.match.status().gameOver);
+    EXPECT_TRUE(host.Said("New game at tick "));
 }
 
 TEST(OnlineMatch, JoiningARoomThatIsNotThereIsRefused) {
@@ -508,14 +551,60 @@ TEST(OnlineMatch, ASpectatorCatchesUpAtOnceAndFollowsAndTheReplayPlaysTheSameGam
     EXPECT_TRUE(host.Said(played.news.back()));
 }
 
+// Once a game is over, one side's rematch waits for the other's, who is told
+// of it; with both, the new game begins at one tick for the two sides, the
+// spectator and the replay.
+TEST(OnlineMatch, ARematchBeginsOnceBothSidesChooseItAtTheSameTickForAll) {
+    TestServer server;
+    WatchedRoom room(server.port());
+    Side& host = room.host;
+    Side& guest = *room.guest;
+    const std::initializer_list<Program*> all = {&host, &guest, &room.watcher};
+    const auto over = [](const Side& side) { return side.match.status().gameOver; };
+    ASSERT_TRUE(TurnUntil(all, [&] { return over(host) && over(guest); }));
+
+    host.match.ChooseRematch();
+    ASSERT_TRUE(TurnUntil(all, [&] { return guest.match.status().otherWantsRematch; }));
+    TurnFrames(all, 200);
+    EXPECT_TRUE(over(host) && over(guest)) << "a new game on one side's choice";
+    EXPECT_TRUE(host.match.status().rematchChosen);
+    EXPECT_FALSE(host.match.status().otherWantsRematch);
+
+    guest.match.ChooseRematch();
+    constexpr char kNewGame[] = "New game at tick ";
+    ASSERT_TRUE(TurnUntil(all, [&] {
+        return host.Said(kNewGame) && guest.Said(kNewGame) && room.watcher.Said(kNewGame);
+    }));
+    const int tick = host.TickSaid(kNewGame);
+    EXPECT_EQ(guest.TickSaid(kNewGame), tick);
+    EXPECT_EQ(room.watcher.TickSaid(kNewGame), tick);
+    ASSERT_TRUE(TurnUntil(all, [&] {
+        return BothConfirmed(host, guest, tick + 200) && room.watcher.match.ConfirmedTicks() >= tick + 200;
+    }));
+    for (Side* side : {&host, &guest}) {
+        EXPECT_EQ(side->Count(kNewGame), 1);
+        const OnlineStatus& status = side->match.status();
+        EXPECT_FALSE(status.gameOver || status.rematchChosen || status.otherWantsRematch);
+    }
+    ExpectTheSameGame(host, guest);
+    ExpectTheSameGame(host, room.watcher);
+
+    Replay replay;
+    ASSERT_EQ(ReadReplay(WriteReplay(host.match.ConfirmedReplay()), &replay), REPLAY_OK) << "through the file";
+    Console played;
+    ReplayPlayback playback(replay, &played, [&](const char* line) { played.news.push_back(line); });
+    playback.Turn(static_cast<unsigned>(replay.log.Ticks(0)) * kTickMs);
+    EXPECT_EQ(played.TickSaid(kNewGame), tick);
+}
+
 // Both players gone, the room ends: its spectator is told and stays on the
 // last tick, with the replay of the whole match.
 TEST(OnlineMatch, ASpectatorIsToldWhenTheRoomEnds) {
     TestServer server;
-    Room room(server.port());
+    WatchedRoom room(server.port());
     Side& host = room.host;
     Side& guest = *room.guest;
-    Watcher watcher(server.port(), CodeOf(host));
+    Watcher& watcher = room.watcher;
     ASSERT_TRUE(TurnUntil({&host, &guest, &watcher}, [&] { return watcher.match.ConfirmedTicks() >= 300; }));
     host.match.Leave();
     guest.match.Leave();

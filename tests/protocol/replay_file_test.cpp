@@ -30,7 +30,7 @@ MatchLog Log(const std::vector<TickInput>& seat0, const std::vector<TickInput>& 
     return log;
 }
 
-constexpr TickInput kUp = {0, 0}, kLeft = {2, 0}, kNone = {4, 0}, kNewGame = {4, NEW_GAME};
+constexpr TickInput kUp = {0, 0}, kLeft = {2, 0}, kNone = {4, 0}, kNewGame = {4, NEW_GAME}, kRematch = {4, REMATCH};
 
 TEST(ReplayFile, WhatIsWrittenReadsBack) {
     // Runs at each length where the form changes, and long ones.
@@ -59,6 +59,25 @@ TEST(ReplayFile, BytesAreTheDocumentedOnes) {
     const std::vector<uint8_t> bytes = WriteReplay(longer);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 15, bytes.end()),
               Bytes({7 << 5, 300 % 128 | 0x80, 300 / 128, 7 << 5, 300 % 128 | 0x80, 300 / 128}));
+}
+
+// The rematch flag needs a sixth bit: a match with a rematch, and only such
+// a match, is written in layout 2, with a run's length in two bits.
+TEST(ReplayFile, AMatchWithARematchTakesTheWideLayout) {
+    const Replay replay{.version = 1, .seed = 0x01020304, .log = Log(Runs({{kLeft, 3}, {kRematch, 10}}),
+                                                                     Runs({{kNone, 4}, {kRematch, 1}, {kNone, 8}}))};
+    const std::vector<uint8_t> bytes = WriteReplay(replay);
+    EXPECT_EQ(bytes, Bytes({'R', 'L', 'V', 'R', 2, 1, 0, 4, 3, 2, 1, 13, 0, 0, 0,
+                            // seat 0: left three times, then the wish for ten ticks (4 + 6)
+                            2 | 2 << 6, 4 | REMATCH << 3 | 3 << 6, 6,
+                            // seat 1: none for four ticks (4 + 0), the wish once, none for eight (4 + 4)
+                            4 | 3 << 6, 0, 4 | REMATCH << 3, 4 | 3 << 6, 4}));
+    Replay read;
+    ASSERT_EQ(ReadReplay(bytes, &read), REPLAY_OK);
+    EXPECT_EQ(read, replay);
+
+    const std::vector<uint8_t> noRematch = Bytes({'R', 'L', 'V', 'R', 2, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 4, 4});
+    EXPECT_EQ(ReadReplay(noRematch, &read), REPLAY_DAMAGED) << "a file has one form";
 }
 
 TEST(ReplayFile, OnlyTicksOfBothSeatsAreKept) {
@@ -106,7 +125,7 @@ TEST(ReplayFile, WrongFilesAreNamed) {
     } cases[] = {
         {"nothing", {}, REPLAY_NOT_A_REPLAY},
         {"a sound file", Bytes({'R', 'I', 'F', 'F', 0, 0}), REPLAY_NOT_A_REPLAY},
-        {"a newer layout", with(4, 2), REPLAY_OTHER_FORMAT},
+        {"a newer layout", with(4, 3), REPLAY_OTHER_FORMAT},
         {"a byte too many", plus(good, {0}), REPLAY_DAMAGED},
         {"more ticks than a match has", header(kMaxMatchTicks + 1), REPLAY_DAMAGED},
         {"a run past the ticks", plus(header(2), {0 | 2 << 5, 0 | 1 << 5}), REPLAY_DAMAGED},

@@ -115,7 +115,7 @@ TEST(Wire, WrongBytesAreNamed) {
         {"fewer inputs than counted", cut(inputs), ERR_MALFORMED},
         {"more inputs than counted", appended(inputs), ERR_MALFORMED},
         {"a command after NONE", withByte(inputs, 11, 5), ERR_MALFORMED},
-        {"an unknown flag", withByte(inputs, 11, 1 | 4 << 3), ERR_MALFORMED},
+        {"an unknown flag", withByte(inputs, 11, 1 | (REMATCH << 1) << kCommandBits), ERR_MALFORMED},
         {"inputs of a third seat", withByte(inputs, 1, 2), ERR_MALFORMED},
         {"a snapshot longer than said", appended(Encode(SnapshotMessage{1, {1, 2}})), ERR_MALFORMED},
         {"a ping to nobody", Bytes({MSG_PING, 2, 0, 0, 0, 0}), ERR_MALFORMED},

@@ -240,7 +240,7 @@ TEST(Session, RefusesInputsNoPeerCouldSend) {
     const TickedInput cases[] = {
         {-1, {}},
         {0, {NONE + 1, 0}},
-        {0, {NONE, 4}},
+        {0, {NONE, REMATCH << 1}},
         {RollbackSession::kMaxPredictionWindow * 8, {}},
     };
     for (const TickedInput& bad : cases) {
