@@ -55,6 +55,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
     int frames = 0;
 
     std::fill(std::begin(g_keys), std::end(g_keys), 0);
+    std::fill(std::begin(g_padKeys), std::end(g_padKeys), 0);
 
     WNDCLASSEX wc{};
     wc.cbSize = sizeof(WNDCLASSEX);
@@ -109,7 +110,9 @@ LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
         case WM_KEYUP:
             // Recorded, not consumed. A code beyond the table is not a key we know.
-            if (wParam < std::size(g_keys)) g_keys[wParam] = msg == WM_KEYDOWN ? 1 : 0;
+            // A pad's keys are kept apart: they steer its seat whatever the keyboard's are.
+            if (wParam < std::size(g_keys))
+                (GetMessageExtraInfo() == kPadKeySignature ? g_padKeys : g_keys)[wParam] = msg == WM_KEYDOWN ? 1 : 0;
             // Bit 30 marks an auto-repeat: a held key acts once.
             if (msg == WM_KEYDOWN && !(lParam & (LPARAM{1} << 30))) OnSessionKey(wParam);
             break;
