@@ -112,8 +112,8 @@ TEST_F(HudFrameTest, PlayersReadTheScoresAndTheBannersAndNothingElseChanges) {
             if (c.chains[player] > 0) Chain(player, 1 + 4 * player, c.chains[player]);
 
         const Pixels shown = Frame(true);
-        EXPECT_EQ(Read(shown, kTopLeft, kPlayerColors[0]), c.read[0]);
-        EXPECT_EQ(Read(shown, kTopRight, kPlayerColors[1]), c.read[1]);
+        EXPECT_EQ(Read(shown, kTopLeft, kStandardColors[0].color), c.read[0]);
+        EXPECT_EQ(Read(shown, kTopRight, kStandardColors[1].color), c.read[1]);
         EXPECT_EQ(Read(shown, kMiddle, kBanner), c.read[2]);
 
         const Pixels game3d = Frame(false);
