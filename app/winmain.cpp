@@ -2,6 +2,7 @@
 #include "audio/audio.h"
 #include "hud/hud.h"
 #include "render/render.h"
+#include "session/apply_settings.h"
 #include "session/session.h"
 
 #include <cstdio>
@@ -87,8 +88,10 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
     } else if (FAILED(InitGeometry())) {
         MessageBoxA(nullptr, "InitGeometry() failed ", kCaption, MB_OK);
     } else {
-        // Without its text the game still plays; the HUD says why.
-        if (g_options.hud) InitHud(hWnd);
+        // Without its text the game still plays; the HUD says why. Its fonts
+        // are made even with the HUD off, for the menu.
+        InitHud(hWnd);
+        ApplyStartSettings();
         ShowWindow(hWnd, SW_SHOWDEFAULT);
         UpdateWindow(hWnd);
         frames = RunMessageLoop();

@@ -39,6 +39,7 @@ void DrawShadowed(ID3DXFont* font, const char* text, const RECT& rect, DWORD for
 }
 
 void DrawHud() {
+    if (!g_bHudShown) return;
     RECT client{};
     GetClientRect(g_hud.hWnd, &client);
     const OnlineStatus* online = OnlineStatusNow();

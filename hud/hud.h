@@ -26,6 +26,6 @@ HudText ComposeHudText(const Game& game, bool paused);
 HudText ComposeOnlineHudText(const Game& game, const OnlineStatus& online);
 
 // Creates the fonts on the device and draws the HUD over every frame from then
-// on, laid out in the window's client area. On failure it says so on the
-// console and the game goes on without text.
+// on while g_bHudShown (session/session.h), laid out in the window's client
+// area. On failure it says so on the console and the game goes on without text.
 HRESULT InitHud(HWND hWnd);

@@ -14,15 +14,19 @@ end. The last picture is saved.
 With --no-hud the program draws no text: the pictures must pass the same
 checks, and the corners show nothing. With --hud-off-in-settings the program
 gets no --no-hud, but a settings file of "hud = off": the same as --no-hud.
+With --colour-blind-in-settings, a settings file of "colours = colour-blind":
+the sinking dice and the scores must be in the colour-blind pair.
 
 On a desktop with a sound server (see x_session), the server's output is
 recorded too: every slide and clunk the program starts must be heard, in
 order, within 200 ms of the frame that started it.
 
 Usage: play_test.py PROGRAM DATA_DIR DICE_BITMAP OUT_DIR READ_SCREEN_TEXT PLAN_GAME DRIVEN_CLOCK_LIBRARY
-                    [PLAY_TIMES_LIBRARY] [--no-hud | --hud-off-in-settings]
+                    [PLAY_TIMES_LIBRARY] [--no-hud | --hud-off-in-settings | --colour-blind-in-settings]
 The picture goes to OUT_DIR/play_screenshot.png (play_screenshot_no_hud.png
-with --no-hud, play_screenshot_hud_off_in_settings.png with the settings) and, with the HUD, where ROLVO_SCREENSHOT_OUT names a file too.
+with --no-hud, play_screenshot_hud_off_in_settings.png or
+play_screenshot_colour_blind_in_settings.png with the settings) and, in the
+default game, where ROLVO_SCREENSHOT_OUT names a file too.
 The play_times library is needed with a sound server.
 """
 
@@ -75,17 +79,24 @@ def check_sounds(recording, times_path, data_dir, out_dir, plan):
                  recording.holes)
 
 
+# What a test option writes in the settings file, and the colours it plays in.
+SETTINGS_OPTIONS = {"--hud-off-in-settings": ("hud = off\n", "playerColors"),
+                    "--colour-blind-in-settings": ("colours = colour-blind\n", "colourBlindColors")}
+
+
 def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_library, *rest):
-    settings_hud_off = "--hud-off-in-settings" in rest
-    options = [word for word in rest if word.startswith("--") and word != "--hud-off-in-settings"]
+    settings_option = next((word for word in rest if word in SETTINGS_OPTIONS), None)
+    settings_text, pair = SETTINGS_OPTIONS.get(settings_option, (None, "playerColors"))
+    settings_hud_off = settings_option == "--hud-off-in-settings"
+    options = [word for word in rest if word.startswith("--") and word not in SETTINGS_OPTIONS]
     play_times_library = next((word for word in rest if not word.startswith("--")), None)
     started = time.monotonic()
     hud = "--no-hud" not in options and not settings_hud_off
     plan = scripted_game(plan_tool)
     print("seed %d, planned in %.1f s" % (plan["seed"], time.monotonic() - started))
     print("plan: " + ", ".join(describe(step) for step in plan["steps"]))
-    colours = face_colours(bitmap_path, tints(plan))
-    inks = plan["playerColors"]
+    colours = face_colours(bitmap_path, tints(plan, pair))
+    inks = plan[pair]
 
     command = [os.path.abspath(program_path), "--seed", str(plan["seed"])] + options
     heard = "pulse" in desktop_parts()
@@ -98,7 +109,7 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_
     env_extra = play_times_env(play_times_library, times_path) if heard else {}
     clock = DrivenClock(clock_library)
     env_extra.update(clock.env(play_times_library if heard else None))
-    with clock, settings_home("hud = off\n" if settings_hud_off else None) as config, \
+    with clock, settings_home(settings_text) as config, \
             session(command, data_dir, **dict(env_extra, **config)) as (program, env, display_name):
         recorder = Recorder(program.sound_server) if heard else None
         if recorder:
@@ -135,10 +146,10 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_
             fail("the last picture's corners read %r, expected %r" % (corners(reader, shot, inks), tuple(scores)))
         if shot.differing_fraction(before) < 0.2:
             fail("the picture hardly changed when the camera moved")
-        saved = os.path.join(out_dir, "play_screenshot_hud_off_in_settings.png" if settings_hud_off else
-                             "play_screenshot.png" if hud else "play_screenshot_no_hud.png")
+        saved = os.path.join(out_dir, "play_screenshot_%s.png" % settings_option[2:].replace("-", "_")
+                             if settings_option else "play_screenshot.png" if hud else "play_screenshot_no_hud.png")
         shot.save_png(saved)
-        if hud and os.environ.get("ROLVO_SCREENSHOT_OUT"):
+        if hud and not settings_option and os.environ.get("ROLVO_SCREENSHOT_OUT"):
             shutil.copyfile(saved, os.environ["ROLVO_SCREENSHOT_OUT"])
         connection.close()
         recording = recorder.stop() if recorder else None
