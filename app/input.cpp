@@ -10,13 +10,13 @@ constexpr float kCameraStep = 0.1f;
 constexpr float kFovStep = 0.01f;
 
 // In order of priority: the first held key decides.
-int CommandFromKeys(const PlayerKeys& keys) {
+int CommandFromKeys(const int (&held)[256], const PlayerKeys& keys) {
     const struct {
         int vk;
         Direction command;
     } commands[] = {{keys.up, UP}, {keys.down, DOWN}, {keys.left, LEFT}, {keys.right, RIGHT}};
     for (const auto& key : commands) {
-        if (g_keys[key.vk]) return key.command;
+        if (held[key.vk]) return key.command;
     }
     return NONE;
 }
@@ -28,11 +28,19 @@ void MoveCamera(int vk, float& coordinate, float step) {
     coordinate += step;
 }
 
+// The keyboard's keys are the player's own choice; a seat's pad always steers
+// it too, with the keys it posts (the defaults), so that keys chosen for the
+// keyboard never cut a pad off. The keyboard comes first.
+int SeatCommand(int seat) {
+    const int typed = CommandFromKeys(g_keys, g_playerKeys[seat]);
+    return typed != NONE ? typed : CommandFromKeys(g_padKeys, kDefaultKeys[seat]);
+}
+
 }  // namespace
 
 void ProcessInput() {
-    g_pGame->players[0].command = CommandFromKeys(kDefaultKeys[0]);
-    if (g_numPlayers > 1) g_pGame->players[1].command = CommandFromKeys(kDefaultKeys[1]);
+    g_pGame->players[0].command = SeatCommand(0);
+    if (g_numPlayers > 1) g_pGame->players[1].command = SeatCommand(1);
 
     MoveCamera('I', g_vCameraPos.y, kCameraStep);
     MoveCamera('K', g_vCameraPos.y, -kCameraStep);

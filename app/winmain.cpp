@@ -2,6 +2,7 @@
 #include "audio/audio.h"
 #include "hud/hud.h"
 #include "render/render.h"
+#include "session/apply_settings.h"
 #include "session/session.h"
 
 #include <cstdio>
@@ -55,6 +56,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
     int frames = 0;
 
     std::fill(std::begin(g_keys), std::end(g_keys), 0);
+    std::fill(std::begin(g_padKeys), std::end(g_padKeys), 0);
 
     WNDCLASSEX wc{};
     wc.cbSize = sizeof(WNDCLASSEX);
@@ -86,8 +88,10 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
     } else if (FAILED(InitGeometry())) {
         MessageBoxA(nullptr, "InitGeometry() failed ", kCaption, MB_OK);
     } else {
-        // Without its text the game still plays; the HUD says why.
-        if (g_options.hud) InitHud(hWnd);
+        // Without its text the game still plays; the HUD says why. Its fonts
+        // are made even with the HUD off, for the menu.
+        InitHud(hWnd);
+        ApplyStartSettings();
         ShowWindow(hWnd, SW_SHOWDEFAULT);
         UpdateWindow(hWnd);
         frames = RunMessageLoop();
@@ -109,7 +113,9 @@ LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
         case WM_KEYUP:
             // Recorded, not consumed. A code beyond the table is not a key we know.
-            if (wParam < std::size(g_keys)) g_keys[wParam] = msg == WM_KEYDOWN ? 1 : 0;
+            // A pad's keys are kept apart: they steer its seat whatever the keyboard's are.
+            if (wParam < std::size(g_keys))
+                (GetMessageExtraInfo() == kPadKeySignature ? g_padKeys : g_keys)[wParam] = msg == WM_KEYDOWN ? 1 : 0;
             // Bit 30 marks an auto-repeat: a held key acts once.
             if (msg == WM_KEYDOWN && !(lParam & (LPARAM{1} << 30))) OnSessionKey(wParam);
             break;

@@ -24,6 +24,13 @@ HRESULT LoadWave(IDirectSoundBuffer** buffers, int count, const char* fileName);
 
 void PlayEffect(Effect effect);
 
+// Every copy of every effect at this volume, in hundredths of a decibel
+// (DSBVOLUME_MIN to DSBVOLUME_MAX, the samples as they are).
+void SetEffectsVolume(LONG volume);
+
+// While silenced (the sound is off), PlayEffect starts nothing.
+void SilenceEffects(bool silent);
+
 // While held, PlayEffect starts nothing (the game is paused).
 void HoldEffects(bool hold);
 

@@ -1,6 +1,7 @@
 #include "audio/audio.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 IDirectSound8* g_pDirectSound;
 IDirectSoundBuffer* g_pClunkBuffers[EFFECT_COPIES];
@@ -11,6 +12,17 @@ IDirectSoundBuffer* g_pGameOverBuffer;
 namespace {
 
 bool effectsHeld;
+bool effectsSilent;
+
+// Every buffer of every effect that loaded.
+template <typename Action>
+void ForEachBuffer(Action action) {
+    for (IDirectSoundBuffer** copies : {g_pClunkBuffers, g_pSlideBuffers, g_pZapBuffers}) {
+        for (int i = 0; i < EFFECT_COPIES; ++i)
+            if (copies[i]) action(copies[i]);
+    }
+    if (g_pGameOverBuffer) action(g_pGameOverBuffer);
+}
 
 void Play(IDirectSoundBuffer* buffer) {
     if (buffer->Play(0, 0, 0) != 0) printf("Play failed: %i\n", static_cast<int>(GetLastError()));
@@ -55,21 +67,21 @@ void HoldEffects(bool hold) {
     effectsHeld = hold;
 }
 
+void SetEffectsVolume(LONG volume) {
+    ForEachBuffer([volume](IDirectSoundBuffer* buffer) { buffer->SetVolume(volume); });
+}
+
+void SilenceEffects(bool silent) {
+    effectsSilent = silent;
+}
+
 void StopEffects() {
-    const auto stop = [](IDirectSoundBuffer* buffer) {
-        if (buffer) buffer->Stop();
-    };
-    for (int i = 0; i < EFFECT_COPIES; ++i) {
-        stop(g_pClunkBuffers[i]);
-        stop(g_pSlideBuffers[i]);
-        stop(g_pZapBuffers[i]);
-    }
-    stop(g_pGameOverBuffer);
+    ForEachBuffer([](IDirectSoundBuffer* buffer) { buffer->Stop(); });
     effectsHeld = false;
 }
 
 void PlayEffect(Effect effect) {
-    if (effectsHeld) return;
+    if (effectsHeld || effectsSilent) return;
     switch (effect) {
         case EFFECT_GAME_OVER:
             // A single buffer, played again whatever its state.

@@ -39,6 +39,7 @@ void DrawShadowed(ID3DXFont* font, const char* text, const RECT& rect, DWORD for
 }
 
 void DrawHud() {
+    if (!g_bHudShown) return;
     RECT client{};
     GetClientRect(g_hud.hWnd, &client);
     const OnlineStatus* online = OnlineStatusNow();
@@ -47,9 +48,9 @@ void DrawHud() {
     const LONG middle = client.right / 2;
     const LONG scoresBottom = kMargin / 2 + kLargeHeight;
     DrawShadowed(g_hud.large, text.score[0], {kMargin, kMargin / 2, middle, scoresBottom}, DT_LEFT | DT_TOP,
-                 kPlayerColors[0]);
+                 g_playerColors[0].color);
     DrawShadowed(g_hud.large, text.score[1], {middle, kMargin / 2, client.right - kMargin, scoresBottom},
-                 DT_RIGHT | DT_TOP, kPlayerColors[1]);
+                 DT_RIGHT | DT_TOP, g_playerColors[1].color);
     DrawShadowed(g_hud.large, text.banner, client, DT_CENTER | DT_VCENTER, kBannerColor);
     const LONG belowBanner = (client.bottom + kLargeHeight) / 2 + kMargin / 2;
     DrawShadowed(g_hud.small, text.hint, {0, belowBanner, client.right, client.bottom}, DT_CENTER | DT_TOP,

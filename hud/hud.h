@@ -12,18 +12,20 @@
 // The text of every element for a game as it stands; an empty string shows
 // nothing.
 struct HudText {
-    char score[2][24];  // player 1's "34  x2" top left, player 2's "x2  21" top right
+    char score[2][24];  // player 1's "34  x2" top left, player 2's "x2  21" top right; online, "You  34  x2"
+                        // or "x2  21  You" beside this side's own
     char banner[48];    // "Paused", "Player 1 wins 34 : 21", "Draw 21 : 21"
     char hint[48];      // the key for what comes next, under the banner
-    char status[48];    // online, bottom left: "Room K7M2QX   round trip 42 ms"
+    char status[80];    // online, bottom left: "Room K7M2QX   You are red   42 ms" (the round trip)
 };
 
 HudText ComposeHudText(const Game& game, bool paused);
-// Online: the same for the match's game, with the room and the round trip,
-// and in the banner whatever keeps the game from going on.
+// Online: the same for the match's game, with the room, the colour of the
+// seat played here (g_playerColors) and the round trip, and in the banner
+// whatever keeps the game from going on. Watching and in a replay nobody is "You".
 HudText ComposeOnlineHudText(const Game& game, const OnlineStatus& online);
 
 // Creates the fonts on the device and draws the HUD over every frame from then
-// on, laid out in the window's client area. On failure it says so on the
-// console and the game goes on without text.
+// on while g_bHudShown (session/session.h), laid out in the window's client
+// area. On failure it says so on the console and the game goes on without text.
 HRESULT InitHud(HWND hWnd);

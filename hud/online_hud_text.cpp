@@ -3,10 +3,12 @@
 #include "hud/hud.h"
 #include "online/dead_end.h"
 #include "protocol/messages.h"
+#include "render/player_colors.h"
 
 namespace {
 
 constexpr char kComputerKey[] = "F3: play on against the computer";
+constexpr char kYou[] = "You";
 
 template <size_t size, typename... Values>
 void Put(char (&field)[size], const char* format, Values... values) {
@@ -54,6 +56,16 @@ bool Obstacle(const OnlineStatus& online, HudText& text) {
     return true;
 }
 
+// "You" on the side of the score away from the middle.
+void MarkOwnScore(int seat, HudText& text) {
+    char shown[sizeof text.score[seat]];
+    Put(shown, "%s", text.score[seat]);
+    if (seat == 0)
+        Put(text.score[0], "%s  %.16s", kYou, shown);
+    else
+        Put(text.score[1], "%.16s  %s", shown, kYou);
+}
+
 }  // namespace
 
 HudText ComposeOnlineHudText(const Game& game, const OnlineStatus& online) {
@@ -65,6 +77,9 @@ HudText ComposeOnlineHudText(const Game& game, const OnlineStatus& online) {
         Put(text.banner, "%s", obstacle.banner);
         Put(text.hint, "%s", obstacle.hint);
     }
+    const bool seated = online.welcomed && !online.spectator && !online.replay;
+    if (seated) MarkOwnScore(online.seat, text);
+    const char* colour = g_playerColors[online.seat].name;
     if (online.replay)
         Put(text.status, "%s", "Replay");
     else if (online.end == END_ROOM_ENDED)
@@ -72,15 +87,16 @@ HudText ComposeOnlineHudText(const Game& game, const OnlineStatus& online) {
     else if (online.spectator && online.welcomed)
         Put(text.status, "Watching %s", online.code);
     else if (online.computerSeat)
-        Put(text.status, "Room %s   offline", online.code);
+        Put(text.status, "Room %s   You are %s   offline", online.code, colour);
     else if (online.welcomed && online.roundTripMs >= 0)
-        Put(text.status, "Room %s   round trip %d ms", online.code, online.roundTripMs);
+        // "round trip" would not fit beside the longest colour's name in the window.
+        Put(text.status, "Room %s   You are %s   %d ms", online.code, colour, online.roundTripMs);
     else if (online.welcomed)
-        Put(text.status, "Room %s", online.code);
+        Put(text.status, "Room %s   You are %s", online.code, colour);
     if (!online.spectator && online.spectators > 0 && *text.status) {
         char room[sizeof text.status];
         Put(room, "%s", text.status);
-        Put(text.status, "%.30s   %hu watching", room, static_cast<unsigned short>(online.spectators));
+        Put(text.status, "%.60s   %hu watching", room, static_cast<unsigned short>(online.spectators));
     }
     return text;
 }

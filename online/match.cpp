@@ -299,6 +299,7 @@ void OnlineMatch::Ping() {
 
 void OnlineMatch::UpdateStatus() {
     status_.welcomed = given_.has_value();
+    status_.seat = seat();
     status_.link = link_.state();
     status_.peer = other_.state();
     status_.peerSecondsLeft = other_.secondsLeft(now_);

@@ -35,6 +35,7 @@ struct OnlineStatus {
     char server[72] = "";        // HOST:PORT
     char code[std::tuple_size_v<RoomCode> + 1] = "";  // the room's code, once known (or the one being joined)
     bool host = true;            // player 1, who made the room (or asks for a quick match); else player 2
+    int seat = 0;                // this side's seat once welcomed: 0 for player 1, 1 for player 2
     bool quick = false;          // a quick match not begun: asking for one, or waiting for whoever comes
     bool welcomed = false;       // the server has given this side its seat
     int link = LINK_CONNECTING;  // a LinkState

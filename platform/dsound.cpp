@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -169,6 +170,7 @@ public:
     HRESULT Lock(DWORD dwOffset, DWORD dwBytes, void** ppvAudioPtr1, DWORD* pdwAudioBytes1,
                  void** ppvAudioPtr2, DWORD* pdwAudioBytes2, DWORD dwFlags) override;
     HRESULT Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags) override;
+    HRESULT SetVolume(LONG lVolume) override;
     HRESULT Stop() override;
     HRESULT Unlock(void* pvAudioPtr1, DWORD dwAudioBytes1, void* pvAudioPtr2, DWORD dwAudioBytes2) override;
 
@@ -184,8 +186,14 @@ private:
         return state == AL_PLAYING;
     }
 
+    // Hundredths of a decibel as OpenAL's linear gain; the least is silence.
+    ALfloat Gain() const {
+        return volume == DSBVOLUME_MIN ? 0.0f : static_cast<ALfloat>(std::pow(10.0, volume / 2000.0));
+    }
+
     std::shared_ptr<Samples> samples;
     size_t slot;
+    LONG volume = DSBVOLUME_MAX;
 };
 
 // The game never releases its DirectSound object. Its device is closed when
@@ -279,10 +287,20 @@ HRESULT SoundBuffer::Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags) {
     if (!SoundOutputRunning(samples->device->context)) return S_OK;
     // DirectSound lets a playing buffer play on; alSourcePlay would restart it.
     if (Playing()) return S_OK;
-    // Setting the buffer also rewinds a finished one-shot to its start.
+    // Setting the buffer also rewinds a finished one-shot to its start. The
+    // gain goes with every start: a reopened device's sources have their own.
     alSourcei(Source(), AL_BUFFER, static_cast<ALint>(samples->buffer));
+    alSourcef(Source(), AL_GAIN, Gain());
     alSourcePlay(Source());
     if (AlFailed("alSourcePlay")) return Fail(DSERR_GENERIC);
+    return S_OK;
+}
+
+HRESULT SoundBuffer::SetVolume(LONG lVolume) {
+    if (lVolume < DSBVOLUME_MIN || lVolume > DSBVOLUME_MAX) return Fail(DSERR_INVALIDPARAM);
+    volume = lVolume;
+    // What plays now follows at once; on a lost device the next Play sets it.
+    if (samples->device->Ready()) alSourcef(Source(), AL_GAIN, Gain());
     return S_OK;
 }
 

@@ -2,12 +2,13 @@
 //
 // Implements: DirectSoundCreate8 on the default device; SetCooperativeLevel,
 //   CreateSoundBuffer (secondary PCM buffers, 8 or 16 bit, mono or stereo) and
-//   DuplicateSoundBuffer; a buffer's Lock, Unlock, GetStatus, one-shot Play and Stop.
+//   DuplicateSoundBuffer; a buffer's Lock, Unlock, GetStatus, one-shot Play, Stop
+//   and SetVolume (OpenAL's gain, in hundredths of a decibel).
 // Leaves out: COM (QueryInterface, AddRef, Release: the game never releases its
 //   objects), device GUIDs and enumeration, primary buffers, looping,
-//   cursor positions, volume, pan, frequency, 3D, effects, notifications, Restore.
+//   cursor positions, GetVolume, pan, frequency, 3D, effects, notifications, Restore.
 // Differs: the cooperative level is checked, then ignored, and so is the window;
-//   dwFlags are hints only; DSBUFFERDESC::dwSize is this build's sizeof (40 on
+//   dwFlags are hints only (SetVolume works without DSBCAPS_CTRLVOLUME); DSBUFFERDESC::dwSize is this build's sizeof (40 on
 //   64-bit); Unlock hands the samples to the mixer and fails with
 //   DSERR_INVALIDCALL while a copy of the buffer plays; a partial last sample
 //   frame is not played; a buffer is lost only while the device is gone (the
@@ -64,6 +65,9 @@ struct DSBUFFERDESC {
 
 #define DSBLOCK_ENTIREBUFFER 0x00000002
 
+#define DSBVOLUME_MIN -10000  // silence
+#define DSBVOLUME_MAX 0       // the samples as they are
+
 #define DSBSTATUS_PLAYING 0x00000001
 #define DSBSTATUS_BUFFERLOST 0x00000002
 
@@ -81,6 +85,7 @@ public:
     virtual HRESULT Lock(DWORD dwOffset, DWORD dwBytes, void** ppvAudioPtr1, DWORD* pdwAudioBytes1,
                          void** ppvAudioPtr2, DWORD* pdwAudioBytes2, DWORD dwFlags) = 0;
     virtual HRESULT Play(DWORD dwReserved1, DWORD dwPriority, DWORD dwFlags) = 0;
+    virtual HRESULT SetVolume(LONG lVolume) = 0;
     virtual HRESULT Stop() = 0;
     virtual HRESULT Unlock(void* pvAudioPtr1, DWORD dwAudioBytes1, void* pvAudioPtr2,
                            DWORD dwAudioBytes2) = 0;

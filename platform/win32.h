@@ -16,7 +16,8 @@
 //   gamepads arrive as the keyboard's key messages (the first pad's d-pad and
 //   left stick are the arrow keys, the second's W A S D; either pad's A and B
 //   are VK_GAMEPAD_A and VK_GAMEPAD_B, as Windows posts them for pads, with no
-//   auto-repeat), as a game's own pad layer over XInput would post them.
+//   auto-repeat), as a game's own pad layer over XInput would post them, with
+//   kPadKeySignature as their GetMessageExtraInfo.
 // Leaves out: GetMessage, SendMessage, PostMessage, DestroyWindow (only the
 //   close request destroys a window), child windows and menus, painting
 //   (WM_PAINT), WM_CREATE/WM_NCCREATE, WM_CHAR, the right and middle buttons,
@@ -283,6 +284,10 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
 int GetSystemMetrics(int nIndex);
 
 BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+// The extra information of the message PeekMessageA last retrieved: 0 but for
+// a pad's keys, which carry the pad layer's signature.
+LPARAM GetMessageExtraInfo();
+inline constexpr LPARAM kPadKeySignature = 0x524F5041;
 BOOL TranslateMessage(const MSG* lpMsg);
 LRESULT DispatchMessageA(const MSG* lpMsg);
 LRESULT DefWindowProcA(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

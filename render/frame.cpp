@@ -208,8 +208,8 @@ private:
     void DrawSink(const Event& e) {
         const Cell& cell = game_.board[e.x][e.y];
         const D3DXMATRIX temp = At(WorldX(e.x), cell.height - 0.5f, WorldZ(e.y));
-        if (e.b >= 0 && e.b < static_cast<int>(std::size(kPlayerColors)))
-            SetColour(mtrl_, kPlayerColors[e.b]);
+        if (e.b >= 0 && e.b < static_cast<int>(g_playerColors.size()))
+            SetColour(mtrl_, g_playerColors[e.b].color);
         g_pd3dDevice->SetMaterial(mtrl_);
         if (cell.height < 0.5f) {
             SetAlpha(mtrl_, 0.5f);

@@ -29,8 +29,8 @@ void OnlineSeat::End() {
     replay_.Save(match_);
 }
 
-// The arrow keys (and the first pad) if held, else W A S D: the keyboard
-// mapping has written both into the players' commands.
+// Player 1's keys (and the first pad) if held, else player 2's: the keyboard
+// mapping has written both, by the settings applied, into the players' commands.
 int OnlineSeat::LocalCommand() {
     if (computerSeats_[match_.seat()]) {
         if (!localComputer_) localComputer_.emplace(match_.seat(), computerLevel_);

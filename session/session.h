@@ -16,6 +16,9 @@ extern Options g_options;
 extern Settings g_settings;
 // The game on this machine is paused (session/local_game.h); the HUD says so.
 extern bool g_bPaused;
+// The HUD is drawn, as the settings applied say (session/apply_settings.h).
+// Its fonts are made all the same: the menu draws with them.
+extern bool g_bHudShown;
 
 // Reads the kept settings into g_settings and the command line into
 // g_options, the settings' HUD and computer's level where the command line

@@ -1,9 +1,10 @@
 // What the player chooses and the program keeps between runs, as one plain
 // record. Its defaults are the program as it plays without a settings file.
 //
-// At start the program applies the HUD, the server of online play and the
-// computer's level (session/session.h); the keys, the sound, the screen and
-// the colours are only kept for now, for the in-game menu to wire.
+// At start the program applies the server of online play and the computer's
+// level (session/session.h), and the keys, the sound, the colours and the HUD
+// (session/apply_settings.h), which the in-game menu applies again as it
+// changes them; the full screen is only kept for now.
 #pragma once
 
 #include <string>

@@ -223,6 +223,11 @@ BOOL PeekMessageA(MSG* lpMsg, [[maybe_unused]] HWND hWnd, [[maybe_unused]] UINT 
     return TRUE;
 }
 
+// The browser's pads are not read: no message carries a signature.
+LPARAM GetMessageExtraInfo() {
+    return 0;
+}
+
 LRESULT DispatchMessageA(const MSG* lpMsg) {
     if (!IsCanvasWindow(lpMsg->hwnd)) return 0;
     return state.canvas.proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);

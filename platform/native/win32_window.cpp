@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/process_end.h"
@@ -28,7 +30,9 @@ struct Window {
 // windows, so no reference into `windows` is held across a call of one.
 struct WindowSystem {
     std::vector<Window> windows;
-    std::deque<MSG> queue;  // posted and translated messages, oldest first
+    // Posted and translated messages, oldest first, each with its extra information.
+    std::deque<std::pair<MSG, LPARAM>> queue;
+    LPARAM extraInfo = 0;  // of the message last retrieved
     uintptr_t lastHandle = kDesktopHandle;
     bool closesAtProcessEnd = false;
 };
@@ -105,8 +109,8 @@ LPARAM SizeParam(const Window& window) {
     return MAKELPARAM(client.right, client.bottom);
 }
 
-void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    state.queue.push_back({hWnd, message, wParam, lParam, timeGetTime(), {}});
+void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LPARAM extraInfo = 0) {
+    state.queue.push_back({{hWnd, message, wParam, lParam, timeGetTime(), {}}, extraInfo});
 }
 
 // The frame's size is known only once the window manager has framed the
@@ -136,9 +140,9 @@ void TranslateGamepad(const SDL_Event& event) {
     if (state.windows.empty()) return;
     for (const KeyChange& change : changes) {
         if (change.down)
-            Post(state.windows.front().handle, WM_KEYDOWN, change.vk, 1);
+            Post(state.windows.front().handle, WM_KEYDOWN, change.vk, 1, kPadKeySignature);
         else
-            Post(state.windows.front().handle, WM_KEYUP, change.vk, 1 | 3u << 30);
+            Post(state.windows.front().handle, WM_KEYUP, change.vk, 1 | 3u << 30, kPadKeySignature);
     }
 }
 
@@ -218,7 +222,7 @@ void Destroy(HWND hWnd) {
     if (!window) return;
     SDL_DestroyWindow(window->sdl);
     std::erase_if(state.windows, [&](const Window& w) { return w.handle == hWnd; });
-    std::erase_if(state.queue, [&](const MSG& msg) { return msg.hwnd == hWnd; });
+    std::erase_if(state.queue, [&](const auto& queued) { return queued.first.hwnd == hWnd; });
 }
 
 }  // namespace
@@ -330,9 +334,13 @@ BOOL PeekMessageA(MSG* lpMsg, [[maybe_unused]] HWND hWnd, [[maybe_unused]] UINT 
     while (state.queue.empty() && SDL_PollEvent(&event))
         Translate(event);
     if (state.queue.empty()) return FALSE;
-    *lpMsg = state.queue.front();
+    std::tie(*lpMsg, state.extraInfo) = state.queue.front();
     if (wRemoveMsg & PM_REMOVE) state.queue.pop_front();
     return TRUE;
+}
+
+LPARAM GetMessageExtraInfo() {
+    return state.extraInfo;
 }
 
 LRESULT DispatchMessageA(const MSG* lpMsg) {

@@ -236,11 +236,16 @@ protected:
         g_pGame = &g;
         g_numPlayers = 2;
         std::fill(std::begin(g_keys), std::end(g_keys), 0);
+        std::fill(std::begin(g_padKeys), std::end(g_padKeys), 0);
+        // Keys chosen for the keyboard do not take the pads' seats from them.
+        g_playerKeys[0] = {VK_NUMPAD0 + 8, VK_NUMPAD0 + 2, VK_NUMPAD0 + 4, VK_NUMPAD0 + 6};
+        g_playerKeys[1] = {'I', 'K', 'J', 'L'};
         Pump();
     }
 
     void TearDown() override {
         g_pGame = nullptr;
+        std::copy(std::begin(kDefaultKeys), std::end(kDefaultKeys), std::begin(g_playerKeys));
         CloseWindow(hWnd, "Rolvo");
     }
 
@@ -296,7 +301,7 @@ TEST_F(PadGame, EachPadRollsItsPlayersDieAndTheLogShowsTheScore) {
     EXPECT_EQ(g.players[1].y, 5);
     EXPECT_EQ(g.board[4][5].state, SINKING);
     EXPECT_NE(secondLog.find("Score: 4\nTotal score for player 1: 4\n"), std::string::npos) << secondLog;
-    EXPECT_EQ(g_keys[VK_RIGHT] + g_keys['A'], 0);
+    EXPECT_EQ(g_padKeys[VK_RIGHT] + g_padKeys['A'], 0);
 }
 
 }  // namespace

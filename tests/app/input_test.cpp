@@ -26,12 +26,17 @@ protected:
         g_vCameraPos = kStartCamera;
         g_fFov = kStartFov;
         std::fill(std::begin(g_keys), std::end(g_keys), 0);
+        std::fill(std::begin(g_padKeys), std::end(g_padKeys), 0);
+        std::copy(std::begin(kDefaultKeys), std::end(kDefaultKeys), std::begin(g_playerKeys));
     }
 
-    void Hold(std::initializer_list<int> keys) {
+    void Hold(std::initializer_list<int> keys, std::initializer_list<int> padKeys = {}) {
         std::fill(std::begin(g_keys), std::end(g_keys), 0);
+        std::fill(std::begin(g_padKeys), std::end(g_padKeys), 0);
         for (int key : keys)
             g_keys[key] = 1;
+        for (int key : padKeys)
+            g_padKeys[key] = 1;
     }
 
     // ProcessInput's console output.
@@ -78,6 +83,35 @@ TEST_F(InputTest, TheFirstHeldKeyOfEachPlayerDecides) {
         Hold(c.held);
         game.players[0].command = -1;
         game.players[1].command = -1;
+        Run();
+        EXPECT_EQ(game.players[0].command, c.player1);
+        EXPECT_EQ(game.players[1].command, c.player2);
+    }
+}
+
+// Player 1 on the keypad's digits and player 2 on the arrows: the keyboard
+// follows the keys chosen, each pad still steers its own seat.
+TEST_F(InputTest, ChosenKeysSteerOnTheKeyboardAndEachPadKeepsItsSeat) {
+    constexpr int kKeypad8 = VK_NUMPAD0 + 8, kKeypad2 = VK_NUMPAD0 + 2;
+    g_playerKeys[0] = {kKeypad8, kKeypad2, VK_NUMPAD0 + 4, VK_NUMPAD0 + 6};
+    g_playerKeys[1] = kDefaultKeys[0];
+    const struct {
+        const char* name;
+        std::initializer_list<int> held;
+        std::initializer_list<int> padHeld;
+        int player1;
+        int player2;
+    } cases[] = {
+        {"player 1's up", {kKeypad8}, {}, UP, NONE},
+        {"the arrows are player 2's", {VK_UP, VK_LEFT}, {}, NONE, UP},
+        {"W is nobody's on the keyboard", {'W'}, {}, NONE, NONE},
+        {"the first pad steers player 1", {}, {VK_LEFT}, LEFT, NONE},
+        {"the second pad steers player 2", {}, {'D'}, NONE, RIGHT},
+        {"player 1's keys come before the pad", {kKeypad2}, {VK_UP}, DOWN, NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hold(c.held, c.padHeld);
         Run();
         EXPECT_EQ(game.players[0].command, c.player1);
         EXPECT_EQ(game.players[1].command, c.player2);

@@ -103,6 +103,24 @@ TEST_F(DirectSoundTest, CreateSoundBufferTakesPlayablePcmAndRefusesTheRest) {
     }
 }
 
+TEST_F(DirectSoundTest, SetVolumeTakesHundredthsOfADecibelFromSilenceToFull) {
+    IDirectSoundBuffer* buffer = Create(8);
+    const struct {
+        LONG volume;
+        HRESULT result;
+    } cases[] = {
+        {DSBVOLUME_MIN, S_OK}, {-602, S_OK}, {DSBVOLUME_MAX, S_OK},
+        {DSBVOLUME_MIN - 1, DSERR_INVALIDPARAM}, {DSBVOLUME_MAX + 1, DSERR_INVALIDPARAM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        SetLastError(0);
+        EXPECT_EQ(buffer->SetVolume(c.volume), c.result);
+        EXPECT_EQ(GetLastError(), c.result == S_OK ? 0u : static_cast<DWORD>(c.result));
+    }
+    EXPECT_EQ(buffer->Play(0, 0, 0), S_OK);
+}
+
 TEST_F(DirectSoundTest, LockTreatsTheBufferAsARing) {
     IDirectSoundBuffer* buffer = Create(8);
     ASSERT_NE(buffer, nullptr);

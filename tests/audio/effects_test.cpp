@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/audio/fake_buffer.h"
 #include "tests/audio/test_support.h"
 
 namespace {
@@ -24,32 +25,6 @@ std::vector<DWORD> Playing(int copies) {
         statuses[i] = DSBSTATUS_PLAYING;
     return statuses;
 }
-
-// A buffer that only answers what the pools ask: its status, Play and Stop.
-class FakeBuffer final : public IDirectSoundBuffer {
-public:
-    explicit FakeBuffer(DWORD initialStatus, HRESULT playResult = S_OK)
-        : status(initialStatus), result(playResult) {}
-
-    HRESULT GetStatus(DWORD* pdwStatus) override {
-        ++statusQueries;
-        *pdwStatus = status;
-        return S_OK;
-    }
-    HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override { return E_FAIL; }
-    HRESULT Play(DWORD, DWORD, DWORD) override {
-        ++plays;
-        if (result != S_OK) SetLastError(1234);
-        return result;
-    }
-    HRESULT Stop() override { return S_OK; }
-    HRESULT Unlock(void*, DWORD, void*, DWORD) override { return E_FAIL; }
-
-    DWORD status;
-    HRESULT result;
-    int statusQueries = 0;
-    int plays = 0;
-};
 
 class PlayEffectTest : public testing::Test {
 protected:
@@ -153,6 +128,29 @@ TEST_F(PlayEffectTest, StopEffectsSilencesEveryCopyAndLetsTheHoldGo) {
 
     PlayEffect(EFFECT_ZAP);
     EXPECT_EQ(Statuses(g_pZapBuffers), Playing(1));
+}
+
+// The sound's settings: its volume reaches every copy of every effect, and
+// while the sound is off nothing starts.
+TEST_F(PlayEffectTest, TheVolumeReachesEveryCopyAndSilencedEffectsStartNothing) {
+    std::vector<FakeBuffer> fakes(EFFECT_COPIES + 1, FakeBuffer(0));
+    for (int i = 0; i < EFFECT_COPIES; ++i)
+        g_pClunkBuffers[i] = &fakes[i];
+    g_pGameOverBuffer = &fakes.back();
+    SetEffectsVolume(-602);
+    for (const FakeBuffer& fake : fakes)
+        EXPECT_EQ(fake.volume, -602);
+
+    SilenceEffects(true);
+    PlayEffect(EFFECT_CLUNK);
+    PlayEffect(EFFECT_GAME_OVER);
+    PlayEffect(EFFECT_ZAP);
+    EXPECT_EQ(fakes.front().plays + fakes.back().plays, 0);
+    EXPECT_EQ(Statuses(g_pZapBuffers), Playing(0));
+
+    SilenceEffects(false);
+    PlayEffect(EFFECT_CLUNK);
+    EXPECT_EQ(fakes.front().plays, 1);
 }
 
 }  // namespace

@@ -404,10 +404,10 @@ std::string BoardJson(const Game& game) {
     return Object({Field("cells", List(cells)), Field("players", List(players))});
 }
 
-std::string ColorsJson() {
+std::string ColorsJson(const PlayerColorPair& pair) {
     std::vector<int> colors;
-    for (const D3DCOLOR color : kPlayerColors)
-        colors.push_back(static_cast<int>(color & 0xFFFFFF));
+    for (const PlayerColor& player : pair)
+        colors.push_back(static_cast<int>(player.color & 0xFFFFFF));
     return Numbers(colors);
 }
 
@@ -432,8 +432,8 @@ std::string PlanJson() {
                         Field("released", Numbers(kReleased)), Field("effects", Strings(played.effects)),
                         Field("log", Strings(lines)), Field("board", BoardJson(script.game()))}));
         }
-        return Object({Field("seed", std::to_string(seed)), Field("playerColors", ColorsJson()),
-                       Field("start", start), Field("steps", List(stepsJson)),
+        return Object({Field("seed", std::to_string(seed)), Field("playerColors", ColorsJson(kStandardColors)),
+                       Field("colourBlindColors", ColorsJson(kColorBlindColors)), Field("start", start), Field("steps", List(stepsJson)),
                        Field("updatesBeforeRise", std::to_string(script.UpdatesBeforeRise()))});
     }
     Fail("no seed lets the script run");
@@ -449,7 +449,7 @@ std::string DealtJson(unsigned seed) {
         for (const Event& e : game.events)
             if (e.kind == RISE_START) rises.push_back(update);
     }
-    return Object({Field("seed", std::to_string(seed)), Field("playerColors", ColorsJson()),
+    return Object({Field("seed", std::to_string(seed)), Field("playerColors", ColorsJson(kStandardColors)),
                    Field("start", start), Field("idleRises", Numbers(rises)),
                    Field("filled", game.gameOver ? "true" : "false")});
 }

@@ -14,6 +14,8 @@ end. The last picture is saved.
 With --no-hud the program draws no text: the pictures must pass the same
 checks, and the corners show nothing. With --hud-off-in-settings the program
 gets no --no-hud, but a settings file of "hud = off": the same as --no-hud.
+With --colour-blind-in-settings, a settings file of "colours = colour-blind":
+the sinking dice and the scores must be in the colour-blind pair.
 With --pad player 1 plays on a virtual game controller (see driven_clock),
 its d-pad and its left stick in turn, the same game to the same checks.
 
@@ -22,10 +24,12 @@ recorded too: every slide and clunk the program starts must be heard, in
 order, within 200 ms of the frame that started it.
 
 Usage: play_test.py PROGRAM DATA_DIR DICE_BITMAP OUT_DIR READ_SCREEN_TEXT PLAN_GAME DRIVEN_CLOCK_LIBRARY
-                    [PLAY_TIMES_LIBRARY] [--no-hud | --hud-off-in-settings | --pad]
+                    [PLAY_TIMES_LIBRARY] [--no-hud | --hud-off-in-settings | --colour-blind-in-settings | --pad]
 The picture goes to OUT_DIR/play_screenshot.png (play_screenshot_no_hud.png
-with --no-hud, play_screenshot_hud_off_in_settings.png with the settings, play_screenshot_pad.png with
---pad) and, with the HUD and the keyboard, where ROLVO_SCREENSHOT_OUT names a file too.
+with --no-hud, play_screenshot_hud_off_in_settings.png or
+play_screenshot_colour_blind_in_settings.png with the settings,
+play_screenshot_pad.png with --pad) and, in the default game, where
+ROLVO_SCREENSHOT_OUT names a file too.
 The play_times library is needed with a sound server.
 """
 
@@ -47,6 +51,11 @@ from rolvotest.x_session import (CAMERA, PATIENCE, Keyboard, camera_end, close_a
                                  find_window, key, run_test, session, wait_camera_still, wait_for)
 from sound_check import Recorder, check_onsets, load_templates, onsets, play_times_env, read_play_times, save_wave
 
+# What a test option writes in the settings file, and the colours it plays in.
+SETTINGS_OPTIONS = {"--hud-off-in-settings": ("hud = off\n", "playerColors"),
+                    "--colour-blind-in-settings": ("colours = colour-blind\n", "colourBlindColors")}
+
+
 # Up and a little to the side, by steps counted on the console: the whole
 # board in view. Key, axis of the eye, step, steps to wait for.
 CAMERA_KEYS = [("i", 1, 0.1, 40), ("j", 0, -0.1, 10)]
@@ -56,7 +65,7 @@ PAD_BUTTONS = {key_name: "dp" + direction for direction, key_name in KEYS[0].ite
 PAD_STICK = {KEYS[0]["up"]: ("lefty", -32768), KEYS[0]["down"]: ("lefty", 32767),
              KEYS[0]["left"]: ("leftx", -32768), KEYS[0]["right"]: ("leftx", 32767)}
 # What the test itself takes from its command line; the rest is the program's.
-TEST_OPTIONS = ("--hud-off-in-settings", "--pad")
+TEST_OPTIONS = ("--pad", *SETTINGS_OPTIONS)
 
 
 @contextlib.contextmanager
@@ -87,7 +96,9 @@ def check_sounds(recording, times_path, data_dir, out_dir, plan):
 
 
 def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_library, *rest):
-    settings_hud_off = "--hud-off-in-settings" in rest
+    settings_option = next((word for word in rest if word in SETTINGS_OPTIONS), None)
+    settings_text, pair = SETTINGS_OPTIONS.get(settings_option, (None, "playerColors"))
+    settings_hud_off = settings_option == "--hud-off-in-settings"
     pad = "--pad" in rest
     options = [word for word in rest if word.startswith("--") and word not in TEST_OPTIONS]
     play_times_library = next((word for word in rest if not word.startswith("--")), None)
@@ -96,8 +107,8 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_
     plan = scripted_game(plan_tool)
     print("seed %d, planned in %.1f s" % (plan["seed"], time.monotonic() - started))
     print("plan: " + ", ".join(describe(step) for step in plan["steps"]))
-    colours = face_colours(bitmap_path, tints(plan))
-    inks = plan["playerColors"]
+    colours = face_colours(bitmap_path, tints(plan, pair))
+    inks = plan[pair]
 
     command = [os.path.abspath(program_path), "--seed", str(plan["seed"])] + options
     heard = "pulse" in desktop_parts()
@@ -110,7 +121,7 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_
     env_extra = play_times_env(play_times_library, times_path) if heard else {}
     clock = DrivenClock(clock_library)
     env_extra.update(clock.env(play_times_library if heard else None, pads=1 if pad else 0))
-    with clock, settings_home("hud = off\n" if settings_hud_off else None) as config, \
+    with clock, settings_home(settings_text) as config, \
             session(command, data_dir, **dict(env_extra, **config)) as (program, env, display_name):
         recorder = Recorder(program.sound_server) if heard else None
         if recorder:
@@ -161,11 +172,11 @@ def main(program_path, data_dir, bitmap_path, out_dir, reader, plan_tool, clock_
             fail("the last picture's corners read %r, expected %r" % (corners(reader, shot, inks), tuple(scores)))
         if shot.differing_fraction(before) < 0.2:
             fail("the picture hardly changed when the camera moved")
-        saved = os.path.join(out_dir, "play_screenshot_hud_off_in_settings.png" if settings_hud_off else
-                             "play_screenshot_pad.png" if pad else
+        saved = os.path.join(out_dir, "play_screenshot_%s.png" % settings_option[2:].replace("-", "_")
+                             if settings_option else "play_screenshot_pad.png" if pad else
                              "play_screenshot.png" if hud else "play_screenshot_no_hud.png")
         shot.save_png(saved)
-        if hud and not pad and os.environ.get("ROLVO_SCREENSHOT_OUT"):
+        if hud and not settings_option and not pad and os.environ.get("ROLVO_SCREENSHOT_OUT"):
             shutil.copyfile(saved, os.environ["ROLVO_SCREENSHOT_OUT"])
         connection.close()
         recording = recorder.stop() if recorder else None

@@ -12,6 +12,7 @@
 #include "hud/hud.h"
 #include "render/player_colors.h"
 #include "render/render.h"
+#include "session/apply_settings.h"
 #include "session/session.h"
 #include "tests/hud/screen_text.h"
 #include "tests/render/new_count.h"
@@ -112,8 +113,8 @@ TEST_F(HudFrameTest, PlayersReadTheScoresAndTheBannersAndNothingElseChanges) {
             if (c.chains[player] > 0) Chain(player, 1 + 4 * player, c.chains[player]);
 
         const Pixels shown = Frame(true);
-        EXPECT_EQ(Read(shown, kTopLeft, kPlayerColors[0]), c.read[0]);
-        EXPECT_EQ(Read(shown, kTopRight, kPlayerColors[1]), c.read[1]);
+        EXPECT_EQ(Read(shown, kTopLeft, kStandardColors[0].color), c.read[0]);
+        EXPECT_EQ(Read(shown, kTopRight, kStandardColors[1].color), c.read[1]);
         EXPECT_EQ(Read(shown, kMiddle, kBanner), c.read[2]);
 
         const Pixels game3d = Frame(false);
@@ -126,6 +127,20 @@ TEST_F(HudFrameTest, PlayersReadTheScoresAndTheBannersAndNothingElseChanges) {
         EXPECT_EQ(outside, 0) << "pixels changed away from the text";
         game->events.clear();
     }
+}
+
+// The menu switches the HUD while the game runs: off, the frame is the game's alone.
+TEST_F(HudFrameTest, SwitchedOffTheHudDrawsNothingAndSwitchedOnItDrawsAgain) {
+    game->players[0].score = 34;
+    Settings settings;
+    settings.hud = false;
+    ApplySettings(settings);
+    const Pixels off = Frame(true);
+    EXPECT_EQ(Read(off, kTopLeft, kStandardColors[0].color), "");
+    EXPECT_EQ(off.colors, Frame(false).colors);
+    settings.hud = true;
+    ApplySettings(settings);
+    EXPECT_EQ(Read(Frame(true), kTopLeft, kStandardColors[0].color), "34");
 }
 
 TEST_F(HudFrameTest, AFrameWithAllItsTextTakesNothingFromTheHeap) {

@@ -1,6 +1,6 @@
 // What the HUD writes for a game as it stands: the scores, a chain's
 // multiplier beside its player's score, and the banners; online, what the
-// match waits for, the room and the round trip.
+// match waits for, the room, who you are and the round trip.
 #include "hud/hud.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "protocol/messages.h"
+#include "render/player_colors.h"
 
 namespace {
 
@@ -78,12 +79,12 @@ TEST(HudText, OnlineSaysWhatTheMatchWaitsFor) {
         void (*change)(OnlineStatus&);
         const char* expected[3];  // banner, hint, status
     } cases[] = {
-        {"in play", [](OnlineStatus&) {}, {"", "", "Room K7M2QX   round trip 42 ms"}},
-        {"paused", [](OnlineStatus& s) { s.paused = true; }, {"Paused", "P: resume", "Room K7M2QX   round trip 42 ms"}},
-        {"a hiccup", [](OnlineStatus& s) { s.holdMs = kHoldShownMs - 1; }, {"", "", "Room K7M2QX   round trip 42 ms"}},
+        {"in play", [](OnlineStatus&) {}, {"", "", "Room K7M2QX   You are red   42 ms"}},
+        {"paused", [](OnlineStatus& s) { s.paused = true; }, {"Paused", "P: resume", "Room K7M2QX   You are red   42 ms"}},
+        {"a hiccup", [](OnlineStatus& s) { s.holdMs = kHoldShownMs - 1; }, {"", "", "Room K7M2QX   You are red   42 ms"}},
         {"held up",
          [](OnlineStatus& s) { s.holdMs = kHoldShownMs; },
-         {"Waiting for the other player", "", "Room K7M2QX   round trip 42 ms"}},
+         {"Waiting for the other player", "", "Room K7M2QX   You are red   42 ms"}},
         {"connecting",
          [](OnlineStatus& s) { s = OnlineStatus{.server = "127.0.0.1:8080"}; },
          {"Connecting", "127.0.0.1:8080", ""}},
@@ -95,19 +96,19 @@ TEST(HudText, OnlineSaysWhatTheMatchWaitsFor) {
          {"No server", "at h:1; trying again", ""}},
         {"the host alone",
          [](OnlineStatus& s) { s.peer = PEER_ABSENT, s.roundTripMs = -1; },
-         {"Room K7M2QX", "Waiting for the other player", "Room K7M2QX"}},
+         {"Room K7M2QX", "Waiting for the other player", "Room K7M2QX   You are red"}},
         {"the other away",
          [](OnlineStatus& s) { s.peer = PEER_AWAY, s.peerSecondsLeft = 57, s.roundTripMs = -1; },
-         {"The other player dropped out", "Waiting 57 s for them to come back", "Room K7M2QX"}},
+         {"The other player dropped out", "Waiting 57 s for them to come back", "Room K7M2QX   You are red"}},
         {"the other gone",
          [](OnlineStatus& s) { s.peer = PEER_GONE, s.end = END_PEER_LEFT; },
-         {"The other player left", "F3: play on against the computer", "Room K7M2QX   round trip 42 ms"}},
+         {"The other player left", "F3: play on against the computer", "Room K7M2QX   You are red   42 ms"}},
         {"the server lost",
          [](OnlineStatus& s) { s.link = LINK_LOST, s.roundTripMs = -1; },
-         {"Lost the server", "Trying again  F3: play on alone", "Room K7M2QX"}},
+         {"Lost the server", "Trying again  F3: play on alone", "Room K7M2QX   You are red"}},
         {"the room lost",
          [](OnlineStatus& s) { s.end = END_REFUSED, s.refusal = ERR_UNKNOWN_ROOM; },
-         {"The server lost the room", "F3: play on against the computer", "Room K7M2QX   round trip 42 ms"}},
+         {"The server lost the room", "F3: play on against the computer", "Room K7M2QX   You are red   42 ms"}},
         {"no such room",
          [](OnlineStatus& s) {
              s = OnlineStatus{.code = "K7M2QX", .host = false, .end = END_REFUSED, .refusal = ERR_UNKNOWN_ROOM};
@@ -123,7 +124,7 @@ TEST(HudText, OnlineSaysWhatTheMatchWaitsFor) {
          {"Quick match", "Waiting for another player", ""}},
         {"waiting in its own room for a quick match",
          [](OnlineStatus& s) { s.quick = true, s.peer = PEER_ABSENT, s.roundTripMs = -1; },
-         {"Quick match", "Waiting for another player", "Room K7M2QX"}},
+         {"Quick match", "Waiting for another player", "Room K7M2QX   You are red"}},
         {"no quick match",
          [](OnlineStatus& s) { s = OnlineStatus{.quick = true, .end = END_REFUSED, .refusal = ERR_QUICK_UNAVAILABLE}; },
          {"Quick match is unavailable", "", ""}},
@@ -132,7 +133,7 @@ TEST(HudText, OnlineSaysWhatTheMatchWaitsFor) {
          {"The server said no (40)", "", ""}},
         {"spectators",
          [](OnlineStatus& s) { s.spectators = 2; },
-         {"", "", "Room K7M2QX   round trip 42 ms   2 watching"}},
+         {"", "", "Room K7M2QX   You are red   42 ms   2 watching"}},
         {"watching: the players' keys are not the spectator's",
          [](OnlineStatus& s) { s.spectator = true, s.spectators = 2, s.paused = true; },
          {"Paused", "", "Watching K7M2QX"}},
@@ -150,7 +151,7 @@ TEST(HudText, OnlineSaysWhatTheMatchWaitsFor) {
          {"Paused", "", "Replay"}},
         {"the computer has the other seat",
          [](OnlineStatus& s) { s.end = END_PEER_LEFT, s.computerSeat = true, s.paused = true; },
-         {"Paused", "P: resume", "Room K7M2QX   offline"}},
+         {"Paused", "P: resume", "Room K7M2QX   You are red   offline"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,8 +163,50 @@ TEST(HudText, OnlineSaysWhatTheMatchWaitsFor) {
         EXPECT_EQ(std::string(text.banner), c.expected[0]);
         EXPECT_EQ(std::string(text.hint), c.expected[1]);
         EXPECT_EQ(std::string(text.status), c.expected[2]);
-        EXPECT_EQ(std::string(text.score[0]), "0");
+        EXPECT_EQ(std::string(text.score[1]), "0");
     }
+}
+
+// Each case changes a match in play as player 1, in the standard colours, one way.
+TEST(HudText, OnlineSaysWhoYouAre) {
+    const struct {
+        const char* what;
+        void (*change)(OnlineStatus&);
+        const PlayerColorPair& colours;
+        const char* expected[3];  // player 1's score, player 2's, status
+    } cases[] = {
+        {"player 1", [](OnlineStatus&) {}, kStandardColors, {"You  34  x2", "21", "Room K7M2QX   You are red"}},
+        {"player 2", [](OnlineStatus& s) { s.host = false, s.seat = 1; }, kStandardColors,
+         {"34  x2", "21  You", "Room K7M2QX   You are blue"}},
+        {"player 2, colour-blind", [](OnlineStatus& s) { s.seat = 1, s.roundTripMs = 42; }, kColorBlindColors,
+         {"34  x2", "21  You", "Room K7M2QX   You are sky blue   42 ms"}},
+        {"player 1, colour-blind, watched and offline",
+         [](OnlineStatus& s) { s.computerSeat = true, s.spectators = 65535; }, kColorBlindColors,
+         {"You  34  x2", "21", "Room K7M2QX   You are vermilion   offline   65535 watching"}},
+        {"not yet given a seat", [](OnlineStatus& s) { s.welcomed = false; }, kStandardColors,
+         {"34  x2", "21", ""}},
+        {"watching", [](OnlineStatus& s) { s.spectator = true, s.seat = 1; }, kStandardColors,
+         {"34  x2", "21", "Watching K7M2QX"}},
+        {"a replay", [](OnlineStatus& s) { s.replay = true; }, kStandardColors, {"34  x2", "21", "Replay"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OnlineStatus status{.server = "127.0.0.1:8080", .code = "K7M2QX", .welcomed = true, .link = LINK_UP,
+                            .peer = PEER_PRESENT};
+        c.change(status);
+        g_playerColors = c.colours;
+        Game game(0, 7, 2, 1);
+        game.players[0].score = 34;
+        game.players[1].score = 21;
+        game.board[2][2].state = SINKING;
+        game.board[2][2].chain = 1;
+        game.events.push_back({SINK, 5000, 2, 2, 0, 0});
+        const HudText text = ComposeOnlineHudText(game, status);
+        EXPECT_EQ(std::string(text.score[0]), c.expected[0]);
+        EXPECT_EQ(std::string(text.score[1]), c.expected[1]);
+        EXPECT_EQ(std::string(text.status), c.expected[2]);
+    }
+    g_playerColors = kStandardColors;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "platform/raster_font.h"
 #include "platform/resources.h"
@@ -22,6 +23,7 @@ struct Shape {
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<bool> ink;   // width x height, rows top first
     std::vector<bool> edge;  // a glyph's partly covered texels; empty for a piece of the picture
+    RECT inkBox{};           // a glyph's fully covered texels, inside its edge
 
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     bool At(int x, int y) const { return Inside(x, y) && ink[y * width + x]; }
@@ -32,6 +34,7 @@ struct Letter {
     char c;
     Shape shape;  // cut to its ink
     int spaceWidth;
+    const void* font;  // the raster font's resource: a line is in one font
 };
 
 // Cut to the box of its ink and its edge.
@@ -48,11 +51,15 @@ Shape Trimmed(const Shape& s) {
     }
     Shape cut;
     if (right < 0) return cut;
-    cut = {s.left + left, s.top + top, right - left + 1, bottom - top + 1, {}, {}};
+    cut = {s.left + left, s.top + top, right - left + 1, bottom - top + 1, {}, {}, {}};
+    cut.inkBox = {right - left + 1, bottom - top + 1, -1, -1};
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
             cut.ink.push_back(s.At(x, y));
             if (!s.edge.empty()) cut.edge.push_back(s.EdgeAt(x, y));
+            if (!s.At(x, y)) continue;
+            cut.inkBox = {std::min(cut.inkBox.left, x - left), std::min(cut.inkBox.top, y - top),
+                          std::max(cut.inkBox.right, x - left + 1), std::max(cut.inkBox.bottom, y - top + 1)};
         }
     }
     return cut;
@@ -81,7 +88,7 @@ BOOL CollectGlyphs(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR letters) {
         shape = Trimmed(shape);
         if (std::find(shape.ink.begin(), shape.ink.end(), true) != shape.ink.end())
             reinterpret_cast<std::vector<Letter>*>(letters)->push_back(
-                {static_cast<char>(h.firstChar + i), shape, spaceGlyph.advance});
+                {static_cast<char>(h.firstChar + i), shape, spaceGlyph.advance, data});
     }
     return TRUE;
 }
@@ -95,13 +102,22 @@ const std::vector<Letter>& Glyphs() {
     return letters;
 }
 
-// Shared ink over all ink, at the best of the nine placements a pixel apart;
-// the glyph b's edge counts neither way.
+// A piece of the picture is as large as the glyph's ink at least and as its
+// edge at most (its soft edge reads as ink over some backgrounds), give or
+// take two pixels.
+bool SizeFits(int piece, int inkFrom, int inkTo, int glyph) {
+    return piece >= inkTo - inkFrom - 2 && piece <= glyph + 2;
+}
+
+// Shared ink over all ink, at the best of the placements a pixel apart from
+// the glyph's ink or its edge; the glyph b's edge counts neither way.
 double Likeness(const Shape& a, const Shape& b) {
-    if (std::abs(a.width - b.width) > 2 || std::abs(a.height - b.height) > 2) return 0.0;
+    const RECT& ink = b.inkBox;
+    if (!SizeFits(a.width, ink.left, ink.right, b.width) || !SizeFits(a.height, ink.top, ink.bottom, b.height))
+        return 0.0;
     double best = 0.0;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
+    for (int dy = -ink.top - 1; dy <= 1; ++dy) {
+        for (int dx = -ink.left - 1; dx <= 1; ++dx) {
             int both = 0, either = 0;
             for (int y = std::min(0, dy); y < std::max(a.height, b.height + dy); ++y) {
                 for (int x = std::min(0, dx); x < std::max(a.width, b.width + dx); ++x) {
@@ -117,10 +133,12 @@ double Likeness(const Shape& a, const Shape& b) {
     return best;
 }
 
-const Letter* Tell(const Shape& shape) {
+// The likest letter, of the font if one is given; null if none is like enough.
+const Letter* Tell(const Shape& shape, const void* font = nullptr) {
     const Letter* best = nullptr;
     double bestLikeness = kLeastLikeness;
     for (const Letter& letter : Glyphs()) {
+        if (font && letter.font != font) continue;
         const double likeness = Likeness(shape, letter.shape);
         if (likeness > bestLikeness) {
             bestLikeness = likeness;
@@ -236,9 +254,18 @@ std::string ReadScreenText(const std::vector<D3DCOLOR>& pixels, int width, int h
     for (const std::vector<Shape>& line : Lines(Pieces(area))) {
         if (!text.empty()) text += '\n';
         const std::vector<Shape> letters = JoinStacked(line);
+        // A small letter of the large font can pass for a capital of the
+        // small one ("o" and "O"): each letter is read in the font most of the
+        // line's letters are likest to.
+        std::map<const void*, int> fonts;
+        for (const Shape& shape : letters)
+            if (const Letter* letter = Tell(shape)) ++fonts[letter->font];
+        const auto lineFont = std::max_element(fonts.begin(), fonts.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
         int end = letters.front().left;
         for (const Shape& shape : letters) {
-            const Letter* letter = Tell(shape);
+            const Letter* inFont = lineFont == fonts.end() ? nullptr : Tell(shape, lineFont->first);
+            const Letter* letter = inFont ? inFont : Tell(shape);
             // Between words the gap is a space and the letters' own margins.
             if (letter && 4 * (shape.left - end) > 3 * letter->spaceWidth) text += ' ';
             text += letter ? letter->c : '?';

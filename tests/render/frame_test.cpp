@@ -95,6 +95,7 @@ public:
         playing = true;
         return S_OK;
     }
+    HRESULT SetVolume(LONG) override { return S_OK; }
     HRESULT Stop() override {
         playing = false;
         return S_OK;

@@ -21,21 +21,22 @@ def _run(tool, *arguments):
 
 
 def scripted_game(tool):
-    """The scripted game: seed, playerColors, start (a board), steps (player,
+    """The scripted game: seed, playerColors (colourBlindColors: the pair the
+    colour-blind settings choose), start (a board), steps (player,
     move, direction, wait, held, released: ticks; effects: the sounds it
     starts; log: every rule line so far; board), updatesBeforeRise."""
     return _run(tool, "play")
 
 
 def dealt(tool, seed):
-    """The board a seed deals (start), and idleRises: the updates in which
+    """The board a seed deals (start), the playerColors, and idleRises: the updates in which
     dice rise while nobody moves, until it is full (filled)."""
     return _run(tool, "board", seed)
 
 
-def tints(plan):
-    """Each player's colour as the tint of a die sinking to its credit, 0 to 1 a channel."""
-    return [tuple((colour >> shift & 0xFF) / 255 for shift in (16, 8, 0)) for colour in plan["playerColors"]]
+def tints(plan, pair="playerColors"):
+    """Each player's colour of the pair as the tint of a die sinking to its credit, 0 to 1 a channel."""
+    return [tuple((colour >> shift & 0xFF) / 255 for shift in (16, 8, 0)) for colour in plan[pair]]
 
 
 def step_key(step):

@@ -28,7 +28,7 @@ Reading Read(const Pixels& frame) {
     const auto read = [&](const RECT& region, D3DCOLOR ink) {
         return ReadScreenText(frame.colors, frame.width, frame.height, region, ink);
     };
-    return {{read(kTopLeft, kPlayerColors[0]), read(kTopRight, kPlayerColors[1])}, read(kMiddle, kBanner)};
+    return {{read(kTopLeft, kStandardColors[0].color), read(kTopRight, kStandardColors[1].color)}, read(kMiddle, kBanner)};
 }
 
 int FreeCells(const Game& game) {

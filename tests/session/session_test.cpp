@@ -228,6 +228,7 @@ public:
         ++plays;
         return S_OK;
     }
+    HRESULT SetVolume(LONG) override { return S_OK; }
     HRESULT Stop() override { return S_OK; }
     HRESULT Lock(DWORD, DWORD, void**, DWORD*, void**, DWORD*, DWORD) override { return DSERR_INVALIDCALL; }
     HRESULT Unlock(void*, DWORD, void*, DWORD) override { return DSERR_INVALIDCALL; }
