@@ -86,8 +86,9 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
     } else if (FAILED(InitGeometry())) {
         MessageBoxA(nullptr, "InitGeometry() failed ", kCaption, MB_OK);
     } else {
-        // Without its text the game still plays; the HUD says why.
-        if (g_options.hud) InitHud(hWnd);
+        // Without its text the game still plays; the HUD says why. The menu
+        // draws with its fonts, with the HUD off too.
+        InitHud(hWnd);
         ShowWindow(hWnd, SW_SHOWDEFAULT);
         UpdateWindow(hWnd);
         frames = RunMessageLoop();

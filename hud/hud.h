@@ -24,6 +24,12 @@ HudText ComposeHudText(const Game& game, bool paused);
 HudText ComposeOnlineHudText(const Game& game, const OnlineStatus& online);
 
 // Creates the fonts on the device and draws the HUD over every frame from then
-// on, laid out in the window's client area. On failure it says so on the
-// console and the game goes on without text.
+// on, laid out in the window's client area, and the menu over it while it is
+// shown (session/in_game_menu.h). With the HUD off (--no-hud, the settings)
+// only the menu draws. On failure it says so on the console and the game goes
+// on without text.
 HRESULT InitHud(HWND hWnd);
+
+// The menu's item under the client-area point (x, y), for the pointer's
+// PointAtItem; -1 for none, or while the menu is not shown.
+int MenuItemAt(int x, int y);

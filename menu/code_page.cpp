@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "menu/pages.h"
 #include "protocol/room_code.h"
 
 namespace {
@@ -15,7 +16,7 @@ std::string Offered(const std::string& kept) { return ReadRoomCode(kept) ? kept 
 }  // namespace
 
 CodePage::CodePage(std::string title, const Settings& settings, std::function<MenuChoice(RoomCode)> choice)
-    : TypingPage(std::move(title), Offered(settings.roomCode), "Type the code   Enter: go   Esc: back"),
+    : TypingPage(std::move(title), Offered(settings.roomCode), kMoveHelp),
       choice_(std::move(choice)) {}
 
 bool CodePage::Accept(char c, std::string* why) {

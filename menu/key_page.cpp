@@ -6,7 +6,7 @@
 
 MenuView KeyPage::View() const {
     MenuView view{.title = "Player " + std::to_string(player_ + 1) + " " + kDirectionNames[direction_],
-                  .help = "Press the new key   Esc: keep the old one"};
+                  .help = "Esc: keep the old key"};
     view.lines.push_back(message_.empty() ? "Press a key" : message_);
     return view;
 }
@@ -17,7 +17,7 @@ PageStep KeyPage::Take(const MenuCommand& command, MenuContext& context) {
     if (!pressed) return {};
     const std::optional<std::string_view> name = KeyName(pressed->vk);
     if (!name) {
-        message_ = "That key cannot be kept; press another";
+        message_ = "That key cannot be kept";
         return {};
     }
     // A key steers one direction of one player only.

@@ -50,7 +50,7 @@ std::unique_ptr<MenuPage> MakeMainPage(const MenuContext& context, bool resume) 
     items.push_back(OpensPage("Settings", MakeSettingsPage));
     if (context.powers.quit) items.push_back(Chooses("Quit", QuitProgram{}));
     return std::make_unique<ListPage>("Rolvo", std::move(items),
-                                      "Up/Down: choose   Left/Right: level   Enter: go", context);
+                                      "Enter: go   Left/Right: level", context);
 }
 
 std::unique_ptr<MenuPage> MakeOnlinePage(const MenuContext& context) {
@@ -66,6 +66,6 @@ std::unique_ptr<MenuPage> MakeReplaysPage(const MenuContext& context) {
         items.push_back({.text = [shelf, i](const MenuContext&) { return shelf->Label(i); },
                          .choose = [shelf, i](MenuContext&) { return PageStep{.choice = PlayReplay{shelf->Path(i)}}; }});
     std::vector<std::string> lines;
-    if (items.empty()) lines.push_back("No replays saved yet: they are kept from online matches");
+    if (items.empty()) lines.push_back("No replays saved yet");
     return std::make_unique<ListPage>("Replays", std::move(items), kMoveHelp, context, std::move(lines));
 }

@@ -6,7 +6,8 @@
 #include "menu/list_page.h"
 
 inline constexpr char kResume[] = "Resume";
-inline constexpr char kMoveHelp[] = "Up/Down: choose   Enter: go   Esc: back";
+// Short, for one line of the big letters across a small window.
+inline constexpr char kMoveHelp[] = "Enter: go   Esc: back";
 
 // `resume`: a game waits under the menu, and the first item goes back to it.
 std::unique_ptr<MenuPage> MakeMainPage(const MenuContext& context, bool resume);

@@ -77,5 +77,5 @@ std::unique_ptr<MenuPage> MakeSettingsPage(const MenuContext& context) {
     items.push_back(Colours());
     items.push_back(Switch("HUD", &Settings::hud));
     return std::make_unique<ListPage>("Settings", std::move(items),
-                                      "Up/Down: choose   Enter: change   Left/Right: turn   Esc: back", context);
+                                      "Enter: change   Esc: back", context);
 }

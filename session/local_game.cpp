@@ -32,6 +32,16 @@ void LocalGame::OnKey(WPARAM vk) {
     }
 }
 
+void LocalGame::MenuShown(bool shown) {
+    if (shown && !g_bPaused) {
+        pausedForMenu_ = true;
+        SetPaused(true);
+    } else if (!shown && pausedForMenu_) {
+        pausedForMenu_ = false;
+        SetPaused(false);
+    }
+}
+
 // Paused, nothing moves and no die rises.
 DWORD LocalGame::GameElapsed(DWORD elapsed) const { return g_bPaused ? 0 : elapsed; }
 

@@ -17,6 +17,8 @@ public:
 
     void TakeTurn() override;
     void OnKey(WPARAM vk) override;
+    // Paused under the menu, and going on after it unless P had paused it before.
+    void MenuShown(bool shown) override;
     DWORD GameElapsed(DWORD elapsed) const override;
     const OnlineStatus* Status() const override { return nullptr; }
     void End() override;
@@ -32,4 +34,5 @@ private:
     Game game_;
     // In place, so that seating a player takes nothing from the heap.
     std::optional<ComputerPlayer> seats_[2];
+    bool pausedForMenu_ = false;
 };

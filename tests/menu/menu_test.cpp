@@ -173,7 +173,7 @@ TEST(MenuKeys, ANewKeyIsTakenUnlessAnotherDirectionHasIt) {
         {"the other player's", {kChoose, NewKey{'S'}}, "S is player 2's Down key", 0x26},
         {"the same player's other direction", {kChoose, NewKey{0x25}}, "Left is player 1's Left key", 0x26},
         {"its own key again", {kChoose, NewKey{0x26}}, "", 0x26},
-        {"a key without a name", {kChoose, NewKey{0xFF}}, "That key cannot be kept; press another", 0x26},
+        {"a key without a name", {kChoose, NewKey{0xFF}}, "That key cannot be kept", 0x26},
         {"Esc keeps the old one", {kChoose, kBack}, "", 0x26},
         {"refused, then another", {kChoose, NewKey{'W'}, NewKey{'U'}}, "", 'U'},
     };

@@ -1,0 +1,3 @@
+#include "platform/own_window.h"
+
+bool ProgramOwnsItsWindow() { return true; }
