@@ -8,6 +8,8 @@ inline constexpr int kLargeHeight = 48;  // scores, banners, the menu's title
 inline constexpr int kSmallHeight = 36;  // the key under a banner, the menu's items
 inline constexpr D3DCOLOR kBannerColor = 0xFFFFE640;
 inline constexpr D3DCOLOR kStatusColor = 0xFFE0E0E0;
+// The menu's items not chosen: a sky blue reads over the dice's pale marble, where grey is lost.
+inline constexpr D3DCOLOR kMenuItemColor = 0xFF60D8FF;
 inline constexpr LONG kMargin = 12;
 
 struct HudFonts {

@@ -24,9 +24,9 @@ void DrawMenu(const HudFonts& fonts, const RECT& client) {
         const int item = view.top + static_cast<int>(k);
         const bool chosen = item == view.chosen;
         const std::string text = chosen ? Marked(view.items[item]) : view.items[item];
-        DrawShadowed(fonts, fonts.small, text.c_str(), layout.items[k], kCentred, chosen ? kBannerColor : kStatusColor);
+        DrawShadowed(fonts, fonts.small, text.c_str(), layout.items[k], kCentred, chosen ? kBannerColor : kMenuItemColor);
     }
     for (size_t k = 0; k < layout.lines.size(); ++k)
-        DrawShadowed(fonts, fonts.small, view.lines[k].c_str(), layout.lines[k], kCentred, kStatusColor);
+        DrawShadowed(fonts, fonts.small, view.lines[k].c_str(), layout.lines[k], kCentred, kMenuItemColor);
     DrawShadowed(fonts, fonts.small, view.help.c_str(), layout.help, kCentred, kBannerColor);
 }

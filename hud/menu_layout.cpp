@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr LONG kRowHeight = kSmallHeight + kMargin / 2;
+// Apart enough that no letter of one row touches the next one's.
+constexpr LONG kRowHeight = kSmallHeight + kMargin;
 
 }  // namespace
 
