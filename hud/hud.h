@@ -2,7 +2,8 @@
 // colours with the multiplier of a chain that is sinking, and a banner while
 // the game is paused or over. It reads the game's fields and the session's
 // pause flag, nothing more, and draws through D3DX's font. Online, it also
-// reads the match's status: the room, the other player, the server.
+// reads the match's status: the room, the other player, the server. Over it
+// all, the in-game menu while it is shown (hud/menu_layout.h).
 #pragma once
 
 #include "game/game.h"

@@ -5,6 +5,11 @@
 // What it changes of the settings is kept and applied at once; a choice
 // that leaves the mode now on waits for the next turn (RunMenuChoice),
 // since the mode's own key handling must not end the mode under it.
+//
+// A notice of the session's (menu/notice.h) is shown with
+// SessionMenu().ShowNotice(...) and taken away with CloseNotice(); its
+// answers (NoticeAnswer) reach RunMenuChoice at the next turn, where a case
+// of their own acts on them.
 #pragma once
 
 #include "menu/menu.h"

@@ -1,7 +1,8 @@
 """The in-game menu in the real program, in a virtual X server, on the test's
 clock: `--menu` opens on the main menu, its items read off the screen;
 Enter on "Two players" starts a game whose players move; Esc in it pauses
-the game under the menu, with "Resume" first; Enter on it goes on.
+the game under the menu, with "Resume" first; Enter on it goes on; Quit
+ends the program with the report closing the window gives.
 
 Usage: menu_test.py PROGRAM DATA_DIR READ_SCREEN_TEXT DRIVEN_CLOCK_LIBRARY
 """
@@ -13,7 +14,7 @@ from Xlib import display as xdisplay
 from rolvotest.driven_clock import DrivenClock
 from rolvotest.hud_screen import read_text
 from rolvotest.play_screen import capture
-from rolvotest.x_session import Keyboard, close_and_finish, fail, find_window, run_test, session
+from rolvotest.x_session import Keyboard, fail, find_window, finish, run_test, session
 
 # The menu's inks (hud/hud_drawing.h): the title, the chosen item and the
 # help in the banner's colour, the other items in sky blue.
@@ -102,8 +103,15 @@ def main(program_path, data_dir, reader, clock_library):
         expect_lines(screen, BANNER, [], "resumed, no menu")
         if not some_key_moves(clock, keyboard, screen, ARROWS):
             fail("no arrow moved player 1 once the game went on")
+
+        # Up from the first item is the last, Quit: the end of closing the window.
+        clock.press(keyboard, "Escape", HELD)
+        clock.press(keyboard, "Up", HELD)
+        clock.run(HELD)
+        expect_chosen(screen, "Quit", "the last item")
+        keyboard.press("Return")
         keyboard.close()
-        close_and_finish(program, display_name, window_id)
+        finish(program)
 
 
 if __name__ == "__main__":

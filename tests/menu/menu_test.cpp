@@ -73,7 +73,7 @@ TEST(MenuNavigation, MovesGoesBackAndChooses) {
         {"a pointer chooses the item under it", false, {PointAtItem{2}}, "Online", "Quick match", MenuStays{}},
         {"a pointer off the items does nothing", false, {PointAtItem{9}}, "Rolvo", "Two players", MenuStays{}},
         {"quit", false, {kUp, kChoose}, "", "", QuitProgram{}},
-        {"an empty replays page says so and goes back", false, {kDown, kDown, kDown, kChoose}, "Replays", "", MenuStays{}},
+        {"an empty replays page has no item", false, {kDown, kDown, kDown, kChoose}, "Replays", "", MenuStays{}},
     };
     for (const Case& c : cases) {
         MenuFixture f(c.resume);
