@@ -65,8 +65,10 @@ void TakeMenuKey(WPARAM vk) {
     if (!command) return;
     MenuResult result = menu.Take(*command);
     if (result.settingsChanged) KeepAndApply(menu.settings());
-    if (std::holds_alternative<ResumeGame>(result.choice)) ShowOverMode(false);
-    if (!menu.open() && !std::holds_alternative<ResumeGame>(result.choice)) g_pendingChoice = std::move(result.choice);
+    if (std::holds_alternative<ResumeGame>(result.choice))
+        ShowOverMode(false);
+    else if (!std::holds_alternative<MenuStays>(result.choice))
+        g_pendingChoice = std::move(result.choice);
 }
 
 void RunMenuChoice() {
