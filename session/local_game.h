@@ -17,7 +17,8 @@ public:
 
     void TakeTurn() override;
     void OnKey(WPARAM vk) override;
-    // Paused under the menu, and going on after it unless P had paused it before.
+    // Paused under the menu without a word in the log, which is the game's
+    // and the player's pause; going on after it unless P had paused it before.
     void MenuShown(bool shown) override;
     DWORD GameElapsed(DWORD elapsed) const override;
     const OnlineStatus* Status() const override { return nullptr; }
@@ -25,7 +26,10 @@ public:
     Game& game() override { return game_; }
 
 private:
+    // P's pause, said in the log.
     void SetPaused(bool paused);
+    // Nothing moves, no die rises, no sound restarts.
+    void Hold(bool held);
     void StartNewGame();
     void SeatComputerPlayers();
     void Seat(int player);

@@ -1,7 +1,7 @@
 """The in-game menu in the real program, in a virtual X server, on the test's
 clock: `--menu` opens on the main menu, its items read off the screen;
-Enter on "Two players" starts a game whose players move; Esc in it pauses
-the game under the menu, with "Resume" first; Enter on it goes on; Quit
+Enter on "Two players" starts a game whose players move; Esc in it holds
+the game under the menu (nothing moves, no die rises), with "Resume" first; Enter on it goes on; Quit
 ends the program with the report closing the window gives.
 
 Usage: menu_test.py PROGRAM DATA_DIR READ_SCREEN_TEXT DRIVEN_CLOCK_LIBRARY
@@ -25,6 +25,8 @@ HELD = [TURN_MS] * 2
 # Longer than a move's 300 ms, so that a player who may move has moved.
 A_MOVE = [TURN_MS] * 30
 ARROWS = ["Up", "Right", "Down", "Left"]
+# Long enough for dice to rise in a game that went on.
+UNDER_THE_MENU = [TURN_MS] * 600
 # Player 2's keys that on the menu's Resume turn nothing: only a game that
 # was not paused would change the picture for them.
 SIDEWAYS = ["d", "a"]
@@ -92,14 +94,16 @@ def main(program_path, data_dir, reader, clock_library):
 
         clock.press(keyboard, "Escape", HELD)
         clock.run(HELD)
-        program.wait_lines("the pause", lambda lines: lines[-1:] == ["Game paused"], 10)
         expect_chosen(screen, "Resume", "Esc in the game")
+        held = screen.shot()
         if some_key_moves(clock, keyboard, screen, SIDEWAYS):
-            fail("the game moved under the menu")
+            fail("a player moved under the menu")
+        clock.run(UNDER_THE_MENU)
+        if held.differing_fraction(screen.shot()) > 0:
+            fail("the game went on under the menu")
 
         clock.press(keyboard, "Return", HELD)
         clock.run(HELD)
-        program.wait_lines("the game going on", lambda lines: lines[-1:] == ["Game resumed"], 10)
         expect_lines(screen, BANNER, [], "resumed, no menu")
         if not some_key_moves(clock, keyboard, screen, ARROWS):
             fail("no arrow moved player 1 once the game went on")

@@ -313,20 +313,21 @@ TEST_F(SessionTest, OtherKeysDoNothing) {
 }
 
 TEST_F(SessionTest, EscOpensTheMenuOverThePausedGameWhoseKeysThenDoNothing) {
-    EXPECT_EQ(Press(VK_ESCAPE), "Game paused\n");
+    EXPECT_EQ(Press(VK_ESCAPE), "") << "the log is the game's";
     EXPECT_TRUE(MenuShown());
     for (WPARAM vk : {kPauseKey, kNewGameKey, kComputerKey})
         EXPECT_EQ(Press(vk), "") << "key " << vk;
-    EXPECT_TRUE(g_bPaused);
-    EXPECT_EQ(Press(VK_RETURN), "Game resumed\n") << "Resume, the first item";
+    EXPECT_EQ(GameElapsed(17), 0u);
+    EXPECT_EQ(Press(VK_RETURN), "") << "Resume, the first item";
     EXPECT_FALSE(MenuShown());
+    EXPECT_EQ(GameElapsed(17), 17u);
 
     // A game the player paused stays paused when the menu goes.
     Press(kPauseKey);
     EXPECT_EQ(Press(VK_ESCAPE), "");
     EXPECT_EQ(Press(VK_ESCAPE), "");
     EXPECT_FALSE(MenuShown());
-    EXPECT_TRUE(g_bPaused);
+    EXPECT_EQ(GameElapsed(17), 0u);
 }
 
 TEST_F(SessionTest, AGameChosenInTheMenuReplacesTheOneUnderItAtTheNextTurnOnly) {
