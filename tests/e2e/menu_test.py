@@ -4,7 +4,9 @@ Enter on "Two players" starts a game whose players move; Esc in it holds
 the game under the menu (nothing moves, no die rises), with "Resume" first; Enter on it goes on; Quit
 ends the program with the report closing the window gives.
 
-Usage: menu_test.py PROGRAM DATA_DIR READ_SCREEN_TEXT DRIVEN_CLOCK_LIBRARY
+With --no-hud the menu draws all the same, without the scores.
+
+Usage: menu_test.py PROGRAM DATA_DIR READ_SCREEN_TEXT DRIVEN_CLOCK_LIBRARY [--no-hud]
 """
 
 import os
@@ -74,9 +76,9 @@ def some_key_moves(clock, keyboard, screen, keys):
     return False
 
 
-def main(program_path, data_dir, reader, clock_library):
+def main(program_path, data_dir, reader, clock_library, *options):
     clock = DrivenClock(clock_library)
-    command = [os.path.abspath(program_path), "--menu", "--seed", "1"]
+    command = [os.path.abspath(program_path), "--menu", "--seed", "1"] + list(options)
     with clock, session(command, data_dir, **clock.env()) as (program, env, display_name):
         window_id = find_window(program, env)
         screen = Screen(display_name, window_id, reader)
