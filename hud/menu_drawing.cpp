@@ -7,7 +7,9 @@
 namespace {
 
 // The chosen item between marks, so that it reads as chosen without its colour too.
-std::string Marked(const std::string& item) { return "> " + item + " <"; }
+std::string Marked(const std::string& item) {
+    return "> " + item + " <";
+}
 
 }  // namespace
 
@@ -24,7 +26,8 @@ void DrawMenu(const HudFonts& fonts, const RECT& client) {
         const int item = view.top + static_cast<int>(k);
         const bool chosen = item == view.chosen;
         const std::string text = chosen ? Marked(view.items[item]) : view.items[item];
-        DrawShadowed(fonts, fonts.small, text.c_str(), layout.items[k], kCentred, chosen ? kBannerColor : kMenuItemColor);
+        DrawShadowed(fonts, fonts.small, text.c_str(), layout.items[k], kCentred,
+                     chosen ? kBannerColor : kMenuItemColor);
     }
     for (size_t k = 0; k < layout.lines.size(); ++k)
         DrawShadowed(fonts, fonts.small, view.lines[k].c_str(), layout.lines[k], kCentred, kMenuItemColor);

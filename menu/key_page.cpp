@@ -12,7 +12,8 @@ MenuView KeyPage::View() const {
 }
 
 PageStep KeyPage::Take(const MenuCommand& command, MenuContext& context) {
-    if (const MenuKey* key = std::get_if<MenuKey>(&command); key && *key == MenuKey::back) return {.leave = true};
+    if (const MenuKey* key = std::get_if<MenuKey>(&command); key && *key == MenuKey::back)
+        return {.leave = true};
     const NewKey* pressed = std::get_if<NewKey>(&command);
     if (!pressed) return {};
     const std::optional<std::string_view> name = KeyName(pressed->vk);
@@ -31,6 +32,7 @@ PageStep KeyPage::Take(const MenuCommand& command, MenuContext& context) {
         }
     }
     if (context.settings.keys[player_].*kDirectionKeys[direction_] != pressed->vk)
-        context.ChangeSettings([&](Settings& s) { s.keys[player_].*kDirectionKeys[direction_] = pressed->vk; });
+        context.ChangeSettings(
+            [&](Settings& s) { s.keys[player_].*kDirectionKeys[direction_] = pressed->vk; });
     return {.leave = true};
 }

@@ -1,7 +1,7 @@
 // Waiting for a player's new key for one direction: the next key pressed is
 // it, unless the other player already has it (refused with a word naming
-// whose it is; the same player's other directions too) or the key has no name a settings file could keep. Back
-// (Esc) leaves the key as it was.
+// whose it is; the same player's other directions too) or the key has no name a settings file could keep.
+// Back (Esc) leaves the key as it was.
 #pragma once
 
 #include "menu/menu_page.h"

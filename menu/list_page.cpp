@@ -4,8 +4,8 @@
 
 #include "protocol/overloaded.h"
 
-ListPage::ListPage(std::string title, std::vector<ListItem> items, std::string help, const MenuContext& context,
-                   std::vector<std::string> lines)
+ListPage::ListPage(std::string title, std::vector<ListItem> items, std::string help,
+                   const MenuContext& context, std::vector<std::string> lines)
     : title_(std::move(title)),
       items_(std::move(items)),
       help_(std::move(help)),
@@ -13,7 +13,11 @@ ListPage::ListPage(std::string title, std::vector<ListItem> items, std::string h
       lines_(std::move(lines)) {}
 
 MenuView ListPage::View() const {
-    MenuView view{.title = title_, .chosen = items_.empty() ? -1 : chosen_, .top = top_, .lines = lines_, .help = help_};
+    MenuView view{.title = title_,
+                  .chosen = items_.empty() ? -1 : chosen_,
+                  .top = top_,
+                  .lines = lines_,
+                  .help = help_};
     // Only the items shown are asked for their text: a replay's is dear.
     const int count = static_cast<int>(items_.size());
     const int end = rowsShown_ > 0 ? std::min(count, top_ + rowsShown_) : count;

@@ -47,11 +47,17 @@ MenuResult Menu::Take(const MenuCommand& command) {
     return {std::move(step.choice), context_.settingsChanged};
 }
 
-MenuView Menu::View() const { return open() ? pages_.back()->View() : MenuView{}; }
+MenuView Menu::View() const {
+    return open() ? pages_.back()->View() : MenuView{};
+}
 
-bool Menu::TakesText() const { return open() && pages_.back()->TakesText(); }
+bool Menu::TakesText() const {
+    return open() && pages_.back()->TakesText();
+}
 
-bool Menu::WaitsForKey() const { return open() && pages_.back()->WaitsForKey(); }
+bool Menu::WaitsForKey() const {
+    return open() && pages_.back()->WaitsForKey();
+}
 
 void Menu::SetRowsShown(int rows) {
     rowsShown_ = rows;

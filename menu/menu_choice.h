@@ -6,10 +6,10 @@
 
 #include "protocol/messages.h"
 
-struct MenuStays {};           // nothing: the menu stays open
-struct ResumeGame {};          // close the menu; the game under it goes on
-struct PlayTwoPlayers {};      // a game at this keyboard
-struct PlayComputer {          // player 2 on the computer
+struct MenuStays {};       // nothing: the menu stays open
+struct ResumeGame {};      // close the menu; the game under it goes on
+struct PlayTwoPlayers {};  // a game at this keyboard
+struct PlayComputer {      // player 2 on the computer
     int level;
 };
 struct PlayQuickMatch {};

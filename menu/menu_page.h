@@ -38,7 +38,7 @@ class MenuPage;
 struct PageStep {
     MenuChoice choice = MenuStays{};
     std::unique_ptr<MenuPage> open{};  // a page to show on top of this one
-    bool leave = false;              // this page goes, the one under it shows again
+    bool leave = false;                // this page goes, the one under it shows again
 };
 
 class MenuPage {

@@ -10,27 +10,32 @@ namespace {
 
 constexpr int kVolumeStep = 10;
 
-const char* OnOff(bool on) { return on ? "on" : "off"; }
+const char* OnOff(bool on) {
+    return on ? "on" : "off";
+}
 
 ListItem Key(int player, int direction) {
-    return {.text = [player, direction](const MenuContext& c) {
-                const int vk = c.settings.keys[player].*kDirectionKeys[direction];
-                return "Player " + std::to_string(player + 1) + " " + kDirectionNames[direction] + ": " +
-                       std::string(KeyName(vk).value_or("?"));
-            },
-            .choose = [player, direction](MenuContext&) {
-                return PageStep{.open = std::make_unique<KeyPage>(player, direction)};
-            }};
+    return {.text =
+                [player, direction](const MenuContext& c) {
+                    const int vk = c.settings.keys[player].*kDirectionKeys[direction];
+                    return "Player " + std::to_string(player + 1) + " " + kDirectionNames[direction] + ": " +
+                           std::string(KeyName(vk).value_or("?"));
+                },
+            .choose =
+                [player, direction](MenuContext&) {
+                    return PageStep{.open = std::make_unique<KeyPage>(player, direction)};
+                }};
 }
 
 // An item that one choose, left or right flips between two settings.
 ListItem Flips(std::function<std::string(const MenuContext&)> text, std::function<void(Settings&)> flip) {
     auto change = [flip](MenuContext& c) { c.ChangeSettings(flip); };
     return {.text = std::move(text),
-            .choose = [change](MenuContext& c) {
-                change(c);
-                return PageStep{};
-            },
+            .choose =
+                [change](MenuContext& c) {
+                    change(c);
+                    return PageStep{};
+                },
             .turn = [change](MenuContext& c, int) { change(c); }};
 }
 
@@ -41,15 +46,18 @@ ListItem Switch(std::string name, bool Settings::*setting) {
 
 ListItem Volume() {
     return {.text = [](const MenuContext& c) { return "Volume: " + std::to_string(c.settings.volume); },
-            .turn = [](MenuContext& c, int by) {
-                const int volume = std::clamp(c.settings.volume + by * kVolumeStep, 0, kHighestVolume);
-                if (volume != c.settings.volume) c.ChangeSettings([volume](Settings& s) { s.volume = volume; });
-            }};
+            .turn =
+                [](MenuContext& c, int by) {
+                    const int volume = std::clamp(c.settings.volume + by * kVolumeStep, 0, kHighestVolume);
+                    if (volume != c.settings.volume)
+                        c.ChangeSettings([volume](Settings& s) { s.volume = volume; });
+                }};
 }
 
 ListItem Server() {
-    return {.text = [](const MenuContext& c) { return "Server: " + c.settings.server.substr(0, kLongestServer); },
-            .choose = [](MenuContext& c) { return PageStep{.open = std::make_unique<ServerPage>(c.settings)}; }};
+    return {
+        .text = [](const MenuContext& c) { return "Server: " + c.settings.server.substr(0, kLongestServer); },
+        .choose = [](MenuContext& c) { return PageStep{.open = std::make_unique<ServerPage>(c.settings)}; }};
 }
 
 ListItem Colours() {
@@ -59,7 +67,8 @@ ListItem Colours() {
                    (c.settings.colours == PlayerColours::standard ? "red and blue" : "colour-blind pair");
         },
         [](Settings& s) {
-            s.colours = s.colours == PlayerColours::standard ? PlayerColours::colourBlind : PlayerColours::standard;
+            s.colours =
+                s.colours == PlayerColours::standard ? PlayerColours::colourBlind : PlayerColours::standard;
         });
 }
 
@@ -76,6 +85,5 @@ std::unique_ptr<MenuPage> MakeSettingsPage(const MenuContext& context) {
     if (context.powers.fullScreen) items.push_back(Switch("Full screen", &Settings::fullScreen));
     items.push_back(Colours());
     items.push_back(Switch("HUD", &Settings::hud));
-    return std::make_unique<ListPage>("Settings", std::move(items),
-                                      "Enter: change   Esc: back", context);
+    return std::make_unique<ListPage>("Settings", std::move(items), "Enter: change   Esc: back", context);
 }

@@ -3,4 +3,6 @@
 #include "session/session.h"
 
 // The HUD switched off in the menu takes the scores and banners away at once.
-void ApplySettings(const Settings& settings) { g_options.hud = settings.hud; }
+void ApplySettings(const Settings& settings) {
+    g_options.hud = settings.hud;
+}

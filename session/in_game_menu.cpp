@@ -48,11 +48,14 @@ void PlayOnline(RoomCode join, bool quick) {
 }  // namespace
 
 Menu& SessionMenu() {
-    static Menu menu(g_settings, {.quit = ProgramOwnsItsWindow(), .fullScreen = ProgramOwnsItsWindow()}, OpenShelf);
+    static Menu menu(g_settings, {.quit = ProgramOwnsItsWindow(), .fullScreen = ProgramOwnsItsWindow()},
+                     OpenShelf);
     return menu;
 }
 
-bool MenuShown() { return SessionMenu().open(); }
+bool MenuShown() {
+    return SessionMenu().open();
+}
 
 void OpenMenu(bool resume) {
     SessionMenu().Open(resume);

@@ -21,7 +21,8 @@ std::optional<char> Letter(WPARAM vk) {
     const struct {
         WPARAM vk;
         char c;
-    } marks[] = {{VK_OEM_PERIOD, '.'}, {VK_OEM_MINUS, '-'}, {VK_OEM_1, ':'}, {VK_OEM_4, '['}, {VK_OEM_6, ']'}};
+    } marks[] = {
+        {VK_OEM_PERIOD, '.'}, {VK_OEM_MINUS, '-'}, {VK_OEM_1, ':'}, {VK_OEM_4, '['}, {VK_OEM_6, ']'}};
     for (const auto& mark : marks)
         if (vk == mark.vk) return mark.c;
     return std::nullopt;

@@ -25,8 +25,11 @@ std::optional<ReplayName> ReadName(const std::string& file) {
         return std::nullopt;
     const std::string room = file.substr(0, kCode);
     const std::string when = file.substr(kCode + 1, kWhen);
-    const bool digits = std::all_of(when.begin(), when.end(), [](char c) { return c == '-' || std::isdigit(static_cast<unsigned char>(c)); });
-    if (!ReadRoomCode(room) || file[kCode] != '-' || when[8] != '-' || !digits || file[kCode + 1 + kWhen] != '-')
+    const bool digits = std::all_of(when.begin(), when.end(), [](char c) {
+        return c == '-' || std::isdigit(static_cast<unsigned char>(c));
+    });
+    if (!ReadRoomCode(room) || file[kCode] != '-' || when[8] != '-' || !digits ||
+        file[kCode + 1 + kWhen] != '-')
         return std::nullopt;
     return ReplayName{file, room, when};
 }

@@ -1,3 +1,5 @@
 #include "platform/own_window.h"
 
-bool ProgramOwnsItsWindow() { return false; }
+bool ProgramOwnsItsWindow() {
+    return false;
+}

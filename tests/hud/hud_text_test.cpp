@@ -79,7 +79,9 @@ TEST(HudText, OnlineSaysWhatTheMatchWaitsFor) {
         const char* expected[3];  // banner, hint, status
     } cases[] = {
         {"in play", [](OnlineStatus&) {}, {"", "", "Room K7M2QX   round trip 42 ms"}},
-        {"paused", [](OnlineStatus& s) { s.paused = true; }, {"Paused", "P: resume   Esc: menu", "Room K7M2QX   round trip 42 ms"}},
+        {"paused",
+         [](OnlineStatus& s) { s.paused = true; },
+         {"Paused", "P: resume   Esc: menu", "Room K7M2QX   round trip 42 ms"}},
         {"a hiccup", [](OnlineStatus& s) { s.holdMs = kHoldShownMs - 1; }, {"", "", "Room K7M2QX   round trip 42 ms"}},
         {"held up",
          [](OnlineStatus& s) { s.holdMs = kHoldShownMs; },

@@ -6,7 +6,9 @@
 
 namespace {
 
-LONG Middle(const RECT& r) { return (r.top + r.bottom) / 2; }
+LONG Middle(const RECT& r) {
+    return (r.top + r.bottom) / 2;
+}
 
 TEST(MenuLayout, APointerFindsTheItemDrawnUnderIt) {
     const struct {
@@ -22,8 +24,10 @@ TEST(MenuLayout, APointerFindsTheItemDrawnUnderIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MenuView view{.items = std::vector<std::string>(c.items, "item"), .top = c.top,
-                      .large = c.large ? "K7M2QX" : "", .lines = std::vector<std::string>(c.lines, "line")};
+        MenuView view{.items = std::vector<std::string>(c.items, "item"),
+                      .top = c.top,
+                      .large = c.large ? "K7M2QX" : "",
+                      .lines = std::vector<std::string>(c.lines, "line")};
         const MenuLayout layout = LayOutMenu(view, c.width, c.height);
         ASSERT_FALSE(layout.items.empty());
         EXPECT_EQ(static_cast<int>(layout.items.size()), std::min(c.items - c.top, layout.rows));
@@ -31,7 +35,8 @@ TEST(MenuLayout, APointerFindsTheItemDrawnUnderIt) {
         EXPECT_LE(layout.items.back().bottom, lowest) << "the rows stay above the lines and the help";
         EXPECT_GE(layout.items.front().top, c.large ? layout.large.bottom : layout.title.bottom);
         for (size_t k = 0; k < layout.items.size(); ++k)
-            EXPECT_EQ(ItemAtPoint(view, layout, c.width / 2, Middle(layout.items[k])), c.top + static_cast<int>(k));
+            EXPECT_EQ(ItemAtPoint(view, layout, c.width / 2, Middle(layout.items[k])),
+                      c.top + static_cast<int>(k));
         EXPECT_EQ(ItemAtPoint(view, layout, c.width / 2, Middle(layout.title)), -1);
         EXPECT_EQ(ItemAtPoint(view, layout, c.width / 2, Middle(layout.help)), -1);
     }

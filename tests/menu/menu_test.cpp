@@ -60,20 +60,50 @@ TEST(MenuNavigation, MovesGoesBackAndChooses) {
         {"a game under it comes first", true, {}, "Rolvo", "Resume", MenuStays{}},
         {"down and up again", false, {kDown, kDown, kUp}, "Rolvo", "Play the computer: level 2", MenuStays{}},
         {"up from the first wraps to the last", false, {kUp}, "Rolvo", "Quit", MenuStays{}},
-        {"right raises the computer's level", false, {kDown, kRight, kRight}, "Rolvo", "Play the computer: level 3", MenuStays{}},
-        {"left stops at the lowest", false, {kDown, kLeft, kLeft, kLeft}, "Rolvo", "Play the computer: level 1", MenuStays{}},
+        {"right raises the computer's level",
+         false,
+         {kDown, kRight, kRight},
+         "Rolvo",
+         "Play the computer: level 3",
+         MenuStays{}},
+        {"left stops at the lowest",
+         false,
+         {kDown, kLeft, kLeft, kLeft},
+         "Rolvo",
+         "Play the computer: level 1",
+         MenuStays{}},
         {"two players starts a game", false, {kChoose}, "", "", PlayTwoPlayers{}},
         {"the computer at its level", false, {kDown, kLeft, kChoose}, "", "", PlayComputer{}},
         {"resume goes back to the game", true, {kChoose}, "", "", ResumeGame{}},
         {"back on the main page resumes", true, {kBack}, "", "", ResumeGame{}},
         {"back without a game stays", false, {kBack}, "Rolvo", "Two players", MenuStays{}},
         {"online opens its page", false, {kDown, kDown, kChoose}, "Online", "Quick match", MenuStays{}},
-        {"back goes up one page", false, {kDown, kDown, kChoose, kDown, kBack}, "Rolvo", "Online", MenuStays{}},
+        {"back goes up one page",
+         false,
+         {kDown, kDown, kChoose, kDown, kBack},
+         "Rolvo",
+         "Online",
+         MenuStays{}},
         {"host a game", false, {kDown, kDown, kChoose, kDown, kChoose}, "", "", HostGame{}},
-        {"a pointer chooses the item under it", false, {PointAtItem{2}}, "Online", "Quick match", MenuStays{}},
-        {"a pointer off the items does nothing", false, {PointAtItem{9}}, "Rolvo", "Two players", MenuStays{}},
+        {"a pointer chooses the item under it",
+         false,
+         {PointAtItem{2}},
+         "Online",
+         "Quick match",
+         MenuStays{}},
+        {"a pointer off the items does nothing",
+         false,
+         {PointAtItem{9}},
+         "Rolvo",
+         "Two players",
+         MenuStays{}},
         {"quit", false, {kUp, kChoose}, "", "", QuitProgram{}},
-        {"an empty replays page has no item", false, {kDown, kDown, kDown, kChoose}, "Replays", "", MenuStays{}},
+        {"an empty replays page has no item",
+         false,
+         {kDown, kDown, kDown, kChoose},
+         "Replays",
+         "",
+         MenuStays{}},
     };
     for (const Case& c : cases) {
         MenuFixture f(c.resume);
@@ -191,8 +221,8 @@ TEST(MenuKeys, ANewKeyIsTakenUnlessAnotherDirectionHasIt) {
 
 TEST(MenuNotice, ItemsAnswerTheirIdsAndBackAnswersItsOwn) {
     MenuFixture f(true);
-    f.menu.ShowNotice({.title = "Leave the match?", .large = "K7M2QX", .items = {{"Leave", 7}, {"Stay", 8}},
-                       .backId = 8});
+    f.menu.ShowNotice(
+        {.title = "Leave the match?", .large = "K7M2QX", .items = {{"Leave", 7}, {"Stay", 8}}, .backId = 8});
     EXPECT_EQ(f.menu.View().large, "K7M2QX");
     MenuResult result = f.Run({kDown, kChoose});
     EXPECT_EQ(std::get<NoticeAnswer>(result.choice).id, 8);

@@ -21,15 +21,15 @@ TEST(MenuKeyMapping, KeysMoveTypeOrBecomeANewKeyAsThePageWants) {
         bool waitsForKey;
         const char* command;
     } cases[] = {
-        {VK_UP, false, false, "key u"},         {'S', false, false, "key d"},
-        {'A', false, false, "key l"},           {VK_RIGHT, false, false, "key r"},
-        {VK_RETURN, false, false, "key c"},     {VK_GAMEPAD_A, false, false, "key c"},
-        {VK_ESCAPE, false, false, "key b"},     {VK_GAMEPAD_B, false, false, "key b"},
-        {VK_BACK, true, false, "key e"},        {'W', true, false, "typed W"},
-        {'7', true, false, "typed 7"},          {VK_OEM_PERIOD, true, false, "typed ."},
-        {VK_OEM_1, true, false, "typed :"},     {VK_LEFT, true, false, "key l"},
-        {'Q', false, false, "none"},            {VK_F2, false, false, "none"},
-        {'W', false, true, "new key 87"},       {VK_RETURN, false, true, "new key 13"},
+        {VK_UP, false, false, "key u"},     {'S', false, false, "key d"},
+        {'A', false, false, "key l"},       {VK_RIGHT, false, false, "key r"},
+        {VK_RETURN, false, false, "key c"}, {VK_GAMEPAD_A, false, false, "key c"},
+        {VK_ESCAPE, false, false, "key b"}, {VK_GAMEPAD_B, false, false, "key b"},
+        {VK_BACK, true, false, "key e"},    {'W', true, false, "typed W"},
+        {'7', true, false, "typed 7"},      {VK_OEM_PERIOD, true, false, "typed ."},
+        {VK_OEM_1, true, false, "typed :"}, {VK_LEFT, true, false, "key l"},
+        {'Q', false, false, "none"},        {VK_F2, false, false, "none"},
+        {'W', false, true, "new key 87"},   {VK_RETURN, false, true, "new key 13"},
         {VK_ESCAPE, false, true, "key b"},
     };
     for (const auto& c : cases)
