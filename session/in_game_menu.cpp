@@ -25,7 +25,7 @@ std::unique_ptr<ReplayShelf> OpenShelf() {
 }
 
 void ShowOverMode(bool shown) {
-    if (g_currentMode) g_currentMode->MenuShown(shown);
+    if (g_currentMode) g_currentMode->OnMenu(shown);
 }
 
 void KeepAndApply(const Settings& settings) {

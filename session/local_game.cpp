@@ -32,7 +32,7 @@ void LocalGame::OnKey(WPARAM vk) {
     }
 }
 
-void LocalGame::MenuShown(bool shown) {
+void LocalGame::OnMenu(bool shown) {
     if (shown && !g_bPaused) {
         pausedForMenu_ = true;
         Hold(true);

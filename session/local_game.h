@@ -19,7 +19,7 @@ public:
     void OnKey(WPARAM vk) override;
     // Paused under the menu without a word in the log, which is the game's
     // and the player's pause; going on after it unless P had paused it before.
-    void MenuShown(bool shown) override;
+    void OnMenu(bool shown) override;
     DWORD GameElapsed(DWORD elapsed) const override;
     const OnlineStatus* Status() const override { return nullptr; }
     void End() override;
