@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "session/in_game_menu.h"
 #include "settings/settings.h"
 
 namespace {
@@ -39,6 +40,12 @@ int SeatCommand(int seat) {
 }  // namespace
 
 void ProcessInput() {
+    // The menu takes the keys: nobody moves, and the camera stays.
+    if (MenuShown()) {
+        for (int i = 0; i < g_numPlayers && i < 2; ++i)
+            g_pGame->players[i].command = NONE;
+        return;
+    }
     g_pGame->players[0].command = SeatCommand(0);
     if (g_numPlayers > 1) g_pGame->players[1].command = SeatCommand(1);
 

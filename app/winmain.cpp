@@ -88,8 +88,8 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
     } else if (FAILED(InitGeometry())) {
         MessageBoxA(nullptr, "InitGeometry() failed ", kCaption, MB_OK);
     } else {
-        // Without its text the game still plays; the HUD says why. Its fonts
-        // are made even with the HUD off, for the menu.
+        // Without its text the game still plays; the HUD says why. The menu
+        // draws with its fonts, with the HUD off too.
         InitHud(hWnd);
         ApplyStartSettings();
         ShowWindow(hWnd, SW_SHOWDEFAULT);

@@ -3,61 +3,56 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "hud/hud_drawing.h"
+#include "hud/menu_layout.h"
 #include "render/player_colors.h"
 #include "render/render.h"
+#include "session/in_game_menu.h"
 #include "session/session.h"
 
 namespace {
 
 constexpr char kFace[] = "DejaVu Sans";
-constexpr int kLargeHeight = 48;  // scores and banners
-constexpr int kSmallHeight = 36;  // the key under a banner
-constexpr D3DCOLOR kBannerColor = 0xFFFFE640;
-constexpr D3DCOLOR kStatusColor = 0xFFE0E0E0;
 constexpr D3DCOLOR kShadowColor = 0xC0000000;
 constexpr LONG kShadowOffset = 2;
-constexpr LONG kMargin = 12;
 
-struct Hud {
-    HWND hWnd = nullptr;
-    ID3DXFont* large = nullptr;
-    ID3DXFont* small = nullptr;
-    ID3DXSprite* sprite = nullptr;  // all the text of a frame in a draw or two
-};
+HWND g_hudWindow;
+HudFonts g_hud;
 
-Hud g_hud;
-
-// A dark shadow under every letter, so that it reads over the blue background
-// and over the pale dice alike.
-void DrawShadowed(ID3DXFont* font, const char* text, const RECT& rect, DWORD format, D3DCOLOR color) {
-    if (!*text) return;
-    RECT shadow = {rect.left + kShadowOffset, rect.top + kShadowOffset, rect.right + kShadowOffset,
-                   rect.bottom + kShadowOffset};
-    font->DrawTextA(g_hud.sprite, text, -1, &shadow, format | DT_NOCLIP, kShadowColor);
-    RECT place = rect;
-    font->DrawTextA(g_hud.sprite, text, -1, &place, format | DT_NOCLIP, color);
+RECT Client() {
+    RECT client{};
+    GetClientRect(g_hudWindow, &client);
+    return client;
 }
 
-void DrawHud() {
-    if (!g_bHudShown) return;
-    RECT client{};
-    GetClientRect(g_hud.hWnd, &client);
+// The scores, the banner and its key, and online the status line.
+void DrawGameText(const RECT& client) {
     const OnlineStatus* online = OnlineStatusNow();
-    const HudText text = online ? ComposeOnlineHudText(*g_pGame, *online) : ComposeHudText(*g_pGame, g_bPaused);
-    if (FAILED(g_hud.sprite->Begin(D3DXSPRITE_ALPHABLEND))) return;
+    HudText text = online ? ComposeOnlineHudText(*g_pGame, *online) : ComposeHudText(*g_pGame, g_bPaused);
+    // The menu says what is going on, and where the banner would be.
+    if (MenuShown()) text.banner[0] = text.hint[0] = '\0';
     const LONG middle = client.right / 2;
     const LONG scoresBottom = kMargin / 2 + kLargeHeight;
-    DrawShadowed(g_hud.large, text.score[0], {kMargin, kMargin / 2, middle, scoresBottom}, DT_LEFT | DT_TOP,
+    DrawShadowed(g_hud, g_hud.large, text.score[0], {kMargin, kMargin / 2, middle, scoresBottom}, DT_LEFT | DT_TOP,
                  g_playerColors[0].color);
-    DrawShadowed(g_hud.large, text.score[1], {middle, kMargin / 2, client.right - kMargin, scoresBottom},
+    DrawShadowed(g_hud, g_hud.large, text.score[1], {middle, kMargin / 2, client.right - kMargin, scoresBottom},
                  DT_RIGHT | DT_TOP, g_playerColors[1].color);
-    DrawShadowed(g_hud.large, text.banner, client, DT_CENTER | DT_VCENTER, kBannerColor);
+    DrawShadowed(g_hud, g_hud.large, text.banner, client, DT_CENTER | DT_VCENTER, kBannerColor);
     const LONG belowBanner = (client.bottom + kLargeHeight) / 2 + kMargin / 2;
-    DrawShadowed(g_hud.small, text.hint, {0, belowBanner, client.right, client.bottom}, DT_CENTER | DT_TOP,
+    DrawShadowed(g_hud, g_hud.small, text.hint, {0, belowBanner, client.right, client.bottom}, DT_CENTER | DT_TOP,
                  kBannerColor);
-    DrawShadowed(g_hud.small, text.status, {kMargin, client.bottom - kMargin / 2 - kSmallHeight, client.right,
-                                            client.bottom - kMargin / 2},
+    DrawShadowed(g_hud, g_hud.small, text.status,
+                 {kMargin, client.bottom - kMargin / 2 - kSmallHeight, client.right, client.bottom - kMargin / 2},
                  DT_LEFT | DT_TOP, kStatusColor);
+}
+
+// With the HUD off only the menu draws, and without the menu nothing does.
+void DrawHud() {
+    if (!g_bHudShown && !MenuShown()) return;
+    const RECT client = Client();
+    if (FAILED(g_hud.sprite->Begin(D3DXSPRITE_ALPHABLEND))) return;
+    if (g_bHudShown) DrawGameText(client);
+    if (MenuShown()) DrawMenu(g_hud, client);
     g_hud.sprite->End();
 }
 
@@ -67,6 +62,23 @@ HRESULT CreateHudFont(int height, ID3DXFont** font) {
 }
 
 }  // namespace
+
+void DrawShadowed(const HudFonts& fonts, ID3DXFont* font, const char* text, const RECT& rect, DWORD format,
+                  D3DCOLOR color) {
+    if (!*text) return;
+    RECT shadow = {rect.left + kShadowOffset, rect.top + kShadowOffset, rect.right + kShadowOffset,
+                   rect.bottom + kShadowOffset};
+    font->DrawTextA(fonts.sprite, text, -1, &shadow, format | DT_NOCLIP, kShadowColor);
+    RECT place = rect;
+    font->DrawTextA(fonts.sprite, text, -1, &place, format | DT_NOCLIP, color);
+}
+
+int MenuItemAt(int x, int y) {
+    if (!g_hudWindow || !MenuShown()) return -1;
+    const RECT client = Client();
+    const MenuView view = SessionMenu().View();
+    return ItemAtPoint(view, LayOutMenu(view, client.right, client.bottom), x, y);
+}
 
 HRESULT InitHud(HWND hWnd) {
     ID3DXFont* large = nullptr;
@@ -81,7 +93,8 @@ HRESULT InitHud(HWND hWnd) {
         if (large) large->Release();
         return hr;
     }
-    g_hud = {hWnd, large, small, sprite};
+    g_hudWindow = hWnd;
+    g_hud = {large, small, sprite};
     g_pfnDrawOverlay = DrawHud;
     return S_OK;
 }

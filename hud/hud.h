@@ -2,7 +2,8 @@
 // colours with the multiplier of a chain that is sinking, and a banner while
 // the game is paused or over. It reads the game's fields and the session's
 // pause flag, nothing more, and draws through D3DX's font. Online, it also
-// reads the match's status: the room, the other player, the server.
+// reads the match's status: the room, the other player, the server. Over it
+// all, the in-game menu while it is shown (hud/menu_layout.h).
 #pragma once
 
 #include "game/game.h"
@@ -27,5 +28,11 @@ HudText ComposeOnlineHudText(const Game& game, const OnlineStatus& online);
 
 // Creates the fonts on the device and draws the HUD over every frame from then
 // on while g_bHudShown (session/session.h), laid out in the window's client
-// area. On failure it says so on the console and the game goes on without text.
+// area, and the menu over it while it is shown (session/in_game_menu.h), with
+// the HUD off too. On failure it says so on the console and the game goes on
+// without text.
 HRESULT InitHud(HWND hWnd);
+
+// The menu's item under the client-area point (x, y), for the pointer's
+// PointAtItem; -1 for none, or while the menu is not shown.
+int MenuItemAt(int x, int y);

@@ -37,7 +37,7 @@ HudText ComposeHudText(const Game& game, bool paused) {
         FormatScore(game, p, text.score[p]);
     if (paused) {
         std::snprintf(text.banner, sizeof text.banner, "Paused");
-        std::snprintf(text.hint, sizeof text.hint, "P: resume");
+        std::snprintf(text.hint, sizeof text.hint, "P: resume   Esc: menu");
     } else if (game.gameOver && players == 2) {
         const int first = game.players[0].score, second = game.players[1].score;
         if (first == second)

@@ -15,6 +15,7 @@ target_sources(platform PRIVATE
   html5/sound_output.cpp
   html5/websocket.cpp
   html5/settings_store.cpp
+  html5/own_window.cpp
 )
 # What a program built on the layer needs from emscripten. Asyncify lets the
 # game's own loop hand the page back to the browser once a frame, with room to

@@ -15,6 +15,7 @@ target_sources(platform PRIVATE
   native/sdl_gl_surface.cpp
   native/websocket.cpp
   native/settings_store.cpp
+  native/own_window.cpp
 )
 target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::OPENAL PkgConfig::WEBSOCKETS)
 

@@ -10,6 +10,9 @@
 // The folder under the data folder.
 inline constexpr char kReplayFolder[] = "rolvo/replays";
 
+// The folder of the replays: under `dataHome` if set and not empty, else under `home`.
+std::string ReplayFolder(const char* dataHome, const char* home);
+
 // The file a replay of room `code` kept from `seat` ("player1", "player2" or
 // "spectator") and first written at `when` goes to: under `dataHome` if set
 // and not empty, else under `home`.

@@ -32,6 +32,16 @@ void LocalGame::OnKey(WPARAM vk) {
     }
 }
 
+void LocalGame::OnMenu(bool shown) {
+    if (shown && !g_bPaused) {
+        pausedForMenu_ = true;
+        Hold(true);
+    } else if (!shown && pausedForMenu_) {
+        pausedForMenu_ = false;
+        Hold(false);
+    }
+}
+
 // Paused, nothing moves and no die rises.
 DWORD LocalGame::GameElapsed(DWORD elapsed) const { return g_bPaused ? 0 : elapsed; }
 
@@ -39,11 +49,15 @@ DWORD LocalGame::GameElapsed(DWORD elapsed) const { return g_bPaused ? 0 : elaps
 void LocalGame::End() { g_bPaused = false; }
 
 void LocalGame::SetPaused(bool paused) {
-    g_bPaused = paused;
+    Hold(paused);
+    std::printf(paused ? "Game paused\n" : "Game resumed\n");
+}
+
+void LocalGame::Hold(bool held) {
+    g_bPaused = held;
     // A sound event stays queued until an update moves the clock on, and every
     // frame meets it again: held, it would restart its effect each paused frame.
-    HoldEffects(paused);
-    std::printf(paused ? "Game paused\n" : "Game resumed\n");
+    HoldEffects(held);
 }
 
 // The new game takes the old one's place, so g_pGame stays valid; it draws a

@@ -17,13 +17,19 @@ public:
 
     void TakeTurn() override;
     void OnKey(WPARAM vk) override;
+    // Paused under the menu without a word in the log, which is the game's
+    // and the player's pause; going on after it unless P had paused it before.
+    void OnMenu(bool shown) override;
     DWORD GameElapsed(DWORD elapsed) const override;
     const OnlineStatus* Status() const override { return nullptr; }
     void End() override;
     Game& game() override { return game_; }
 
 private:
+    // P's pause, said in the log.
     void SetPaused(bool paused);
+    // Nothing moves, no die rises, no sound restarts.
+    void Hold(bool held);
     void StartNewGame();
     void SeatComputerPlayers();
     void Seat(int player);
@@ -32,4 +38,5 @@ private:
     Game game_;
     // In place, so that seating a player takes nothing from the heap.
     std::optional<ComputerPlayer> seats_[2];
+    bool pausedForMenu_ = false;
 };

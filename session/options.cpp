@@ -145,6 +145,7 @@ const std::vector<Option>& Table() {
              options.replay = value;
              return !value.empty();
          }},
+        {"--menu", nullptr, "open on the main menu, over a dealt board", "", Sets<&Options::menu, true>},
     };
     return table;
 }
@@ -234,7 +235,8 @@ const char* OptionsUsage() {
             "] [--no-hud] [--seed N]\n"
             "             [--host | --join CODE | --quick | --watch CODE] [--server HOST:PORT] "
             "[--save-replay FILE]\n"
-            "       rolvo [--no-hud] --replay FILE\n";
+            "       rolvo [--no-hud] --replay FILE\n"
+            "       rolvo [--no-hud] --menu\n";
         for (const Option& option : Table())
             text += UsageLine(option);
         return text;

@@ -20,6 +20,7 @@ struct Options {
     std::string watch;                  // --watch CODE: follow the match in that room, playing no seat
     std::string saveReplay;             // --save-replay FILE: where the online match's replay goes
     std::string replay;                 // --replay FILE: play a replay file back
+    bool menu = false;                  // --menu: open on the main menu, over a dealt board
 
     bool online() const { return host || !join.empty() || quick || !watch.empty(); }
     // Watching or playing a replay back, the keys change nothing of the game.

@@ -19,6 +19,9 @@ public:
     virtual void TakeTurn() = 0;
     // A key went down (not an auto-repeat).
     virtual void OnKey(WPARAM vk) = 0;
+    // The menu is shown over the mode, or taken away (session/in_game_menu.h).
+    // A match online runs on behind it.
+    virtual void OnMenu(bool) {}
     // What the game's update gets of the milliseconds since the previous idle turn.
     virtual DWORD GameElapsed(DWORD elapsed) const = 0;
     // Where the match stands, for the HUD; null for a game on this machine.

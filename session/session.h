@@ -35,14 +35,15 @@ bool ReadCommandLine(LPCSTR commandLine, int* exitStatus);
 // replay cannot be played.
 bool StartSession(int* exitStatus);
 
-// The seed of the first game's board: --seed's number, or else the clock's
-// second, as every new game after it has.
+// The seed of the first game's board, and of a game the menu starts: --seed's
+// number, or else the clock's second, as every new game after it has.
 unsigned FirstGameSeed();
 
 // The calls below turn the mode now on; before the session starts and after
 // it ends they do nothing.
 
-// A key went down (not an auto-repeat): on this machine, P pauses and
+// A key went down (not an auto-repeat). Esc opens the menu, and while it is
+// shown every key is the menu's (session/in_game_menu.h). Else, on this machine, P pauses and
 // resumes, F2 starts a new game at once, in place of the one g_pGame points
 // at, F3 switches player 2 between the keyboard and the computer. Online, P
 // and F2 act for both sides at the same tick, and F3 gives the other seat to

@@ -1,16 +1,12 @@
 #include <algorithm>
 
-#include "online/server_address.h"
+#include "protocol/room_code.h"
+#include "session/in_game_menu.h"
 #include "session/mode_switches.h"
+#include "session/seat_settings.h"
 #include "session/session.h"
 
 namespace {
-
-ServerAddress Server() {
-    ServerAddress server;
-    ParseServerAddress(g_options.server, &server);
-    return server;
-}
 
 RoomCode Code(const std::string& text) {
     RoomCode code{};
@@ -19,12 +15,8 @@ RoomCode Code(const std::string& text) {
 }
 
 OnlineSettings Seat() {
-    OnlineSettings settings;
-    settings.server = Server();
-    if (!g_options.join.empty()) settings.join = Code(g_options.join);
-    settings.quick = g_options.quick;
-    settings.computerLevel = g_options.level;
-    return settings;
+    return SeatSettings(g_options.server, g_options.join.empty() ? kNoRoomCode : Code(g_options.join),
+                        g_options.quick, g_options.level);
 }
 
 }  // namespace
@@ -32,15 +24,17 @@ OnlineSettings Seat() {
 // The one place that asks which mode the command line wants.
 bool StartSession(int* exitStatus) {
     if (!g_options.replay.empty()) {
-        if (StartReplay(g_options.replay.c_str())) return true;
-        *exitStatus = 1;
-        return false;
-    }
-    if (!g_options.watch.empty())
-        StartWatching(Server(), Code(g_options.watch), g_options.saveReplay);
-    else if (g_options.online())
+        if (!StartReplay(g_options.replay.c_str())) {
+            *exitStatus = 1;
+            return false;
+        }
+    } else if (!g_options.watch.empty()) {
+        StartWatching(ServerAt(g_options.server), Code(g_options.watch), g_options.saveReplay);
+    } else if (g_options.online()) {
         StartOnline(Seat(), {g_options.computer[0], g_options.computer[1]}, g_options.saveReplay);
-    else
+    } else {
         StartLocalGame(FirstGameSeed());
+    }
+    if (g_options.menu) OpenMenu(false);
     return true;
 }

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "session/in_game_menu.h"
+
 namespace {
 
 // Read before any test changes them (both are constant-initialised).
@@ -131,6 +133,20 @@ TEST_F(InputTest, NoKeyPrintsNothing) {
     Hold({});
     EXPECT_EQ(Run(), "");
     EXPECT_EQ(g_vCameraPos.x, kStartCamera.x);
+    EXPECT_EQ(g_fFov, kStartFov);
+}
+
+// The keys are the menu's: a player's key moves its marker, not the player.
+TEST_F(InputTest, WhileTheMenuIsShownNobodyMovesAndTheCameraStays) {
+    OpenMenu(false);
+    Hold({VK_UP, 'D', 'I', 'M'});
+    game.players[0].command = -1;
+    game.players[1].command = -1;
+    EXPECT_EQ(Run(), "");
+    SessionMenu().Close();
+    EXPECT_EQ(game.players[0].command, NONE);
+    EXPECT_EQ(game.players[1].command, NONE);
+    EXPECT_EQ(g_vCameraPos.y, kStartCamera.y);
     EXPECT_EQ(g_fFov, kStartFov);
 }
 

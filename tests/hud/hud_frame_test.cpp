@@ -100,7 +100,7 @@ TEST_F(HudFrameTest, PlayersReadTheScoresAndTheBannersAndNothingElseChanges) {
          {"34", "21", "Player 1 wins 34 : 21\nF2: new game"}, 151},
         {"player 2 won", {19, 20}, {0, 0}, true, false, {"19", "20", "Player 2 wins 19 : 20\nF2: new game"}},
         {"a draw", {56, 56}, {0, 0}, true, false, {"56", "56", "Draw 56 : 56\nF2: new game"}},
-        {"paused", {7, 8}, {0, 0}, false, true, {"7", "8", "Paused\nP: resume"}},
+        {"paused", {7, 8}, {0, 0}, false, true, {"7", "8", "Paused\nP: resume Esc: menu"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -48,8 +48,8 @@ TEST(HudText, ShowsTheScoresTheMultipliersAndTheBanners) {
         {"player 1 wins", {34, 21}, true, false, {}, {"34", "21", "Player 1 wins 34 : 21", "F2: new game"}},
         {"player 2 wins", {21, 34}, true, false, {}, {"21", "34", "Player 2 wins 21 : 34", "F2: new game"}},
         {"a draw", {21, 21}, true, false, {}, {"21", "21", "Draw 21 : 21", "F2: new game"}},
-        {"paused", {3, 4}, false, true, {}, {"3", "4", "Paused", "P: resume"}},
-        {"paused after the end", {3, 4}, true, true, {}, {"3", "4", "Paused", "P: resume"}},
+        {"paused", {3, 4}, false, true, {}, {"3", "4", "Paused", "P: resume   Esc: menu"}},
+        {"paused after the end", {3, 4}, true, true, {}, {"3", "4", "Paused", "P: resume   Esc: menu"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,7 +80,9 @@ TEST(HudText, OnlineSaysWhatTheMatchWaitsFor) {
         const char* expected[3];  // banner, hint, status
     } cases[] = {
         {"in play", [](OnlineStatus&) {}, {"", "", "Room K7M2QX   You are red   42 ms"}},
-        {"paused", [](OnlineStatus& s) { s.paused = true; }, {"Paused", "P: resume", "Room K7M2QX   You are red   42 ms"}},
+        {"paused",
+         [](OnlineStatus& s) { s.paused = true; },
+         {"Paused", "P: resume   Esc: menu", "Room K7M2QX   You are red   42 ms"}},
         {"a hiccup", [](OnlineStatus& s) { s.holdMs = kHoldShownMs - 1; }, {"", "", "Room K7M2QX   You are red   42 ms"}},
         {"held up",
          [](OnlineStatus& s) { s.holdMs = kHoldShownMs; },
@@ -151,7 +153,7 @@ TEST(HudText, OnlineSaysWhatTheMatchWaitsFor) {
          {"Paused", "", "Replay"}},
         {"the computer has the other seat",
          [](OnlineStatus& s) { s.end = END_PEER_LEFT, s.computerSeat = true, s.paused = true; },
-         {"Paused", "P: resume", "Room K7M2QX   You are red   offline"}},
+         {"Paused", "P: resume   Esc: menu", "Room K7M2QX   You are red   offline"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

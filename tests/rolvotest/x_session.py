@@ -480,6 +480,12 @@ def close_and_finish(program, display_name, window_id):
     """Closes the window, checks that the report comes and that the program
     then waits for Enter, presses Enter; returns the frame count reported."""
     send_close_request(display_name, window_id)
+    return finish(program)
+
+
+def finish(program):
+    """The program's end once its message loop is over: the report, then
+    waiting for Enter; presses Enter; returns the frame count reported."""
     program.wait_lines("the report", lambda lines: any(line.startswith("Frames per second: ") for line in lines), 30)
     time.sleep(0.3)
     if program.process.poll() is not None:

@@ -80,7 +80,7 @@ TEST(PauseProgram, NothingMovesForTwoSecondsAndPlayGoesOnWithoutAJump) {
 
     EXPECT_EQ(run.status, 0);
     EXPECT_GT(pausedNow, 0);
-    EXPECT_EQ(paused, "Paused\nP: resume");
+    EXPECT_EQ(paused, "Paused\nP: resume Esc: menu");
     EXPECT_EQ(framesWithTime, 0) << "the game's clock moved while paused";
     EXPECT_EQ(framesWithBoard, 0) << "the board changed while paused";
     EXPECT_GE(picturesCompared, 4);

@@ -10,7 +10,9 @@
 #include "audio/audio.h"
 #include "bot/computer_player.h"
 #include "protocol/replay_file.h"
+#include "session/in_game_menu.h"
 #include "session/mode_switches.h"
+#include "session/session_keys.h"
 
 namespace {
 
@@ -309,6 +311,36 @@ TEST_F(SessionTest, OtherKeysDoNothing) {
         EXPECT_EQ(Press(vk), "");
     EXPECT_FALSE(g_bPaused);
     EXPECT_EQ(game.players[0].score, 3);
+}
+
+TEST_F(SessionTest, EscOpensTheMenuOverThePausedGameWhoseKeysThenDoNothing) {
+    EXPECT_EQ(Press(VK_ESCAPE), "") << "the log is the game's";
+    EXPECT_TRUE(MenuShown());
+    for (WPARAM vk : {kPauseKey, kNewGameKey, kComputerKey})
+        EXPECT_EQ(Press(vk), "") << "key " << vk;
+    EXPECT_EQ(GameElapsed(17), 0u);
+    EXPECT_EQ(Press(VK_RETURN), "") << "Resume, the first item";
+    EXPECT_FALSE(MenuShown());
+    EXPECT_EQ(GameElapsed(17), 17u);
+
+    // A game the player paused stays paused when the menu goes.
+    Press(kPauseKey);
+    EXPECT_EQ(Press(VK_ESCAPE), "");
+    EXPECT_EQ(Press(VK_ESCAPE), "");
+    EXPECT_FALSE(MenuShown());
+    EXPECT_EQ(GameElapsed(17), 0u);
+}
+
+TEST_F(SessionTest, AGameChosenInTheMenuReplacesTheOneUnderItAtTheNextTurnOnly) {
+    game.players[0].score = 3;
+    Press(VK_ESCAPE);
+    Press(VK_DOWN);
+    Press(VK_RETURN);  // Two players
+    EXPECT_FALSE(MenuShown());
+    EXPECT_EQ(g_pGame->players[0].score, 3) << "the mode is not switched inside its own key handling";
+    TakeSessionTurn();
+    EXPECT_EQ(g_pGame->players[0].score, 0);
+    EXPECT_FALSE(g_bPaused);
 }
 
 TEST_F(SessionTest, TheComputerWritesTheCommandsOfItsPlayersOnlyAndNotWhilePaused) {

@@ -183,9 +183,11 @@ def play_in_page(browser, folder, address, plan, native_lines, native_shot, colo
     if [line for line in console.lines() if line.startswith(START_LINES)] != native_lines:
         fail("the page's start lines %r differ from the native %r" % (console.lines(), native_lines))
     # Escape is no key press the browser lets start the audio with; the
-    # layer tries again at the next.
-    browser.key("keyDown", "Escape")
-    browser.key("keyUp", "Escape")
+    # layer tries again at the next. It opens the menu, and again goes back
+    # to the game, which the menu held.
+    for _ in range(2):
+        browser.key("keyDown", "Escape")
+        browser.key("keyUp", "Escape")
     if audio_states(browser) != ["suspended"]:
         fail("audio before any key but Escape: %r" % audio_states(browser))
 

@@ -1,0 +1,5 @@
+#include "platform/own_window.h"
+
+bool ProgramOwnsItsWindow() {
+    return true;
+}
