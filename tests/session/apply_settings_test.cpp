@@ -87,9 +87,10 @@ TEST(SoundSettings, SetTheVolumeAndOffPlayNothing) {
         PlayEffect(EFFECT_GAME_OVER);
         EXPECT_EQ(gameOver.volume, c.heard);
         EXPECT_EQ(gameOver.plays, c.plays);
+        // The fake goes with this case: no later call may reach it.
+        g_pGameOverBuffer = nullptr;
     }
     ApplySettings(Settings{});
-    g_pGameOverBuffer = nullptr;
 }
 
 TEST(PlayerColors, FollowTheChoiceWithTheirNames) {
