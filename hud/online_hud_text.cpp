@@ -40,7 +40,7 @@ bool Obstacle(const OnlineStatus& online, HudText& text) {
         Put(text.hint, "%.40s", online.server);
     } else if (online.peer == PEER_ABSENT) {
         Put(text.banner, "Room %s", online.code);
-        Put(text.hint, "%s", "Waiting for the other player");
+        Put(text.hint, "%s", kWaitingForOtherPlayer);
     } else if (online.peer == PEER_AWAY && online.peerSecondsLeft > 0) {
         Put(text.banner, "%s", "The other player dropped out");
         Put(text.hint, "Waiting %d s for them to come back", online.peerSecondsLeft);
@@ -48,7 +48,7 @@ bool Obstacle(const OnlineStatus& online, HudText& text) {
         Put(text.banner, "%s", "The other player dropped out");
         Put(text.hint, "%s", "Waiting for them to come back");
     } else if (online.holdMs >= kHoldShownMs) {
-        Put(text.banner, "%s", "Waiting for the other player");
+        Put(text.banner, "%s", kWaitingForOtherPlayer);
         Put(text.hint, "%s", "");
     } else {
         return false;

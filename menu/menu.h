@@ -37,6 +37,7 @@ public:
     void ShowNotice(Notice notice);
     // Takes a notice shown away; nothing when none is shown.
     void CloseNotice();
+    bool NoticeShown() const { return noticeOnTop_; }
 
     const Settings& settings() const { return context_.settings; }
 

@@ -18,6 +18,8 @@ inline constexpr int kNoticeDismissed = -1;
 struct NoticeItem {
     std::string text;
     int id;
+
+    bool operator==(const NoticeItem&) const = default;
 };
 
 struct Notice {
@@ -26,4 +28,6 @@ struct Notice {
     std::string large{};
     std::vector<NoticeItem> items{};
     int backId = kNoticeDismissed;
+
+    bool operator==(const Notice&) const = default;
 };

@@ -16,6 +16,9 @@ enum LinkState {
 
 // When the server has no waiting list for quick matches, or cannot reach it.
 constexpr char kQuickUnavailable[] = "Quick match is unavailable";
+// A room of one's own that nobody has joined yet (WaitingForOtherPlayer), or
+// the other player's inputs late.
+constexpr char kWaitingForOtherPlayer[] = "Waiting for the other player";
 // Left the room for good, or did not come back in time.
 constexpr char kOtherPlayerLeft[] = "The other player left";
 

@@ -12,6 +12,7 @@
 #include "session/kept_settings.h"
 #include "session/menu_keys.h"
 #include "session/mode_switches.h"
+#include "session/online_notices.h"
 #include "session/saved_replays.h"
 #include "session/seat_settings.h"
 #include "session/session.h"
@@ -19,6 +20,7 @@
 namespace {
 
 std::optional<MenuChoice> g_pendingChoice;
+bool g_menuSeen = false;
 
 std::unique_ptr<ReplayShelf> OpenShelf() {
     return std::make_unique<SavedReplays>(ReplayFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
@@ -42,7 +44,7 @@ void PlayHere(bool computer) {
 }
 
 void PlayOnline(RoomCode join, bool quick) {
-    StartOnline(SeatSettings(g_settings.server, join, quick, g_settings.computerLevel), {false, false}, "");
+    StartOnline(SeatSettings(OnlineServer(), join, quick, g_settings.computerLevel), {false, false}, "");
 }
 
 }  // namespace
@@ -57,7 +59,12 @@ bool MenuShown() {
     return SessionMenu().open();
 }
 
+bool MenuSeen() {
+    return g_menuSeen;
+}
+
 void OpenMenu(bool resume) {
+    g_menuSeen = true;
     SessionMenu().Open(resume);
     ShowOverMode(true);
 }
@@ -87,12 +94,13 @@ void RunMenuChoice() {
                    [](const PlayQuickMatch&) { PlayOnline(kNoRoomCode, true); },
                    [](const HostGame&) { PlayOnline(kNoRoomCode, false); },
                    [](const JoinGame& join) { PlayOnline(join.code, false); },
-                   [](const WatchGame& watch) { StartWatching(ServerAt(g_settings.server), watch.code, ""); },
+                   [](const WatchGame& watch) { StartWatching(ServerAt(OnlineServer()), watch.code, ""); },
                    // It has said why on standard error; the menu is where the player was.
                    [](const PlayReplay& replay) {
                        if (!StartReplay(replay.path.c_str())) OpenMenu(true);
                    },
                    [](const QuitProgram&) { PostQuitMessage(0); },
+                   [](const NoticeAnswer& answer) { AnswerOnlinePage(answer.id); },
                    [](const auto&) {},
                },
                choice);

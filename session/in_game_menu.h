@@ -18,6 +18,9 @@
 // Made at the first call, from g_settings.
 Menu& SessionMenu();
 bool MenuShown();
+// The main menu has been opened in this run: the menu is where the player
+// goes about the program.
+bool MenuSeen();
 // `resume`: a game goes on under the menu, and its first item returns to it.
 void OpenMenu(bool resume);
 // A key went down while the menu is shown (session/menu_keys.h).

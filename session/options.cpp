@@ -217,8 +217,8 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
         *error = "--seed is for a game on this machine: online, the server deals";
         return false;
     }
-    if (!options->server.empty() && !options->online()) {
-        *error = "--server goes with --host, --join, --quick or --watch";
+    if (!options->server.empty() && !options->online() && !options->menu) {
+        *error = "--server goes with --host, --join, --quick, --watch or --menu";
         return false;
     }
     if (!options->saveReplay.empty() && !options->online()) {

@@ -25,15 +25,19 @@ bool ReadCommandLine(LPCSTR commandLine, int* exitStatus) {
         *exitStatus = 0;
         return false;
     }
-    if (g_options.online() && g_options.server.empty()) {
-        const char* named = std::getenv("ROLVO_SERVER");
-        g_options.server = named && *named ? named : g_settings.server;
-        ServerAddress address;
-        if (!ParseServerAddress(g_options.server, &address)) {
-            std::fprintf(stderr, "rolvo: ROLVO_SERVER is %s, not HOST:PORT\n", g_options.server.c_str());
-            *exitStatus = 2;
-            return false;
-        }
+    // Checked at start, whether online play comes from the command line or later from the menu.
+    const char* named = std::getenv("ROLVO_SERVER");
+    ServerAddress address;
+    if (named && *named && !ParseServerAddress(named, &address)) {
+        std::fprintf(stderr, "rolvo: ROLVO_SERVER is %s, not HOST:PORT\n", named);
+        *exitStatus = 2;
+        return false;
     }
     return true;
+}
+
+std::string OnlineServer() {
+    if (!g_options.server.empty()) return g_options.server;
+    const char* named = std::getenv("ROLVO_SERVER");
+    return named && *named ? named : g_settings.server;
 }

@@ -6,6 +6,8 @@
 // shell's g_pGame points at.
 #pragma once
 
+#include <string>
+
 #include "online/status.h"
 #include "platform/win32.h"
 #include "session/options.h"
@@ -24,10 +26,14 @@ extern bool g_bHudShown;
 // g_options, the settings' HUD and computer's level where the command line
 // names none. Returns false when the program should end at once: after
 // --help (usage on standard output) or a bad option (what is wrong and the
-// usage on standard error, *exitStatus 2). Online, the server is the one
-// --server names, else ROLVO_SERVER's, else the settings' (by default this
-// machine's).
+// usage on standard error, *exitStatus 2), and after a ROLVO_SERVER that is
+// not HOST:PORT.
 bool ReadCommandLine(LPCSTR commandLine, int* exitStatus);
+
+// The server of online play in this run, for the command line and the menu
+// alike: the one --server names, else ROLVO_SERVER's, else the settings' as
+// they are now (by default this machine's).
+std::string OnlineServer();
 
 // Begins the mode of play g_options asks for (session/mode_switches.h): a
 // game on this machine, a seat in a room (--host, --join, --quick), watching
@@ -42,8 +48,9 @@ unsigned FirstGameSeed();
 // The calls below turn the mode now on; before the session starts and after
 // it ends they do nothing.
 
-// A key went down (not an auto-repeat). Esc opens the menu, and while it is
-// shown every key is the menu's (session/in_game_menu.h). Else, on this machine, P pauses and
+// A key went down (not an auto-repeat). Esc opens the menu, online its page
+// of leaving (session/online_notices.h), and while it is shown every key is
+// the menu's (session/in_game_menu.h). Else, on this machine, P pauses and
 // resumes, F2 starts a new game at once, in place of the one g_pGame points
 // at, F3 switches player 2 between the keyboard and the computer. Online, P
 // and F2 act for both sides at the same tick, and F3 gives the other seat to

@@ -15,7 +15,7 @@ RoomCode Code(const std::string& text) {
 }
 
 OnlineSettings Seat() {
-    return SeatSettings(g_options.server, g_options.join.empty() ? kNoRoomCode : Code(g_options.join),
+    return SeatSettings(OnlineServer(), g_options.join.empty() ? kNoRoomCode : Code(g_options.join),
                         g_options.quick, g_options.level);
 }
 
@@ -29,7 +29,7 @@ bool StartSession(int* exitStatus) {
             return false;
         }
     } else if (!g_options.watch.empty()) {
-        StartWatching(ServerAt(g_options.server), Code(g_options.watch), g_options.saveReplay);
+        StartWatching(ServerAt(OnlineServer()), Code(g_options.watch), g_options.saveReplay);
     } else if (g_options.online()) {
         StartOnline(Seat(), {g_options.computer[0], g_options.computer[1]}, g_options.saveReplay);
     } else {

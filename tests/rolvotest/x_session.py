@@ -172,10 +172,11 @@ def desktop_parts():
 
 class Program:
     """The program with its console: stdout and stderr are collected line by
-    line as they come; stdin stays open for the final Enter."""
+    line as they come; stdin stays open for the final Enter, unless the
+    program is started as a desktop menu does, with it closed."""
 
-    def __init__(self, command, data_dir, env):
-        self.process = subprocess.Popen(command, cwd=data_dir, env=env, stdin=subprocess.PIPE,
+    def __init__(self, command, data_dir, env, stdin=subprocess.PIPE):
+        self.process = subprocess.Popen(command, cwd=data_dir, env=env, stdin=stdin,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                         start_new_session=True)
         self.out = []
@@ -233,7 +234,7 @@ def program_env(display_name, **extra):
 
 
 @contextlib.contextmanager
-def session(command, data_dir, parts=None, **env_extra):
+def session(command, data_dir, parts=None, stdin=subprocess.PIPE, **env_extra):
     """Runs the command in its own Xvfb, with the desktop parts asked for
     (default: those of ROLVO_E2E_DESKTOP); yields the program, its
     environment and the display's name. The program's sound server, if any,
@@ -256,7 +257,7 @@ def session(command, data_dir, parts=None, **env_extra):
                 cleanup.callback(sound_server.close)
                 env_extra = dict(sound_server.program_env(), **env_extra)
             env = program_env(display_name, **env_extra)
-            program = Program(command, data_dir, env)
+            program = Program(command, data_dir, env, stdin)
             program.sound_server = sound_server
             cleanup.callback(program.kill)
             yield program, env, display_name

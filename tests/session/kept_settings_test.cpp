@@ -39,16 +39,20 @@ TEST_F(KeptSettings, GiveWhatTheCommandLineLeavesUnsaid) {
         const char* said;  // on standard error; null: twelve lines of junk
     } cases[] = {
         {nullptr, nullptr, "--host", true, 2, "127.0.0.1:8080", ""},
-        {"hud = off\n", nullptr, "", false, 2, "", ""},
-        {"hud = on\nlevel = 3\n", nullptr, "--no-hud --level 1", false, 1, "", ""},
-        {"level = 3\n", nullptr, "--cpu 2", true, 3, "", ""},
+        {"hud = off\n", nullptr, "", false, 2, "127.0.0.1:8080", ""},
+        {"hud = on\nlevel = 3\n", nullptr, "--no-hud --level 1", false, 1, "127.0.0.1:8080", ""},
+        {"level = 3\n", nullptr, "--cpu 2", true, 3, "127.0.0.1:8080", ""},
+        // The menu's online play goes where the command line's would.
+        {"server = games.example.org:9000\n", nullptr, "--menu", true, 2, "games.example.org:9000", ""},
+        {"server = games.example.org:9000\n", "10.0.0.2:8080", "--menu", true, 2, "10.0.0.2:8080", ""},
+        {"server = games.example.org:9000\n", "10.0.0.2:8080", "--menu --server h:1", true, 2, "h:1", ""},
         {"server = games.example.org:9000\n", nullptr, "--host", true, 2, "games.example.org:9000", ""},
         {"server = games.example.org:9000\n", "10.0.0.2:8080", "--join K7M2QX", true, 2, "10.0.0.2:8080", ""},
         {"server = games.example.org:9000\n", "", "--host --server h:1", true, 2, "h:1", ""},
         {"hud = off\nlevel = 9\nserver = nowhere\n", nullptr, "--quick", false, 2, "127.0.0.1:8080",
          "rolvo: settings line 2 refused: level takes a whole number from 1 to 3\n"
          "rolvo: settings line 3 refused: server takes HOST:PORT\n"},
-        {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\n", nullptr, "", true, 2, "", nullptr},
+        {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\n", nullptr, "", true, 2, "127.0.0.1:8080", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file ? c.file : "no file");
@@ -70,7 +74,21 @@ TEST_F(KeptSettings, GiveWhatTheCommandLineLeavesUnsaid) {
         }
         EXPECT_EQ(g_options.hud, c.hud);
         EXPECT_EQ(g_options.level, c.level);
-        EXPECT_EQ(g_options.server, c.server);
+        EXPECT_EQ(OnlineServer(), c.server);
+    }
+}
+
+// Whether online play comes later from the menu or not, a bad one is refused at start.
+TEST_F(KeptSettings, ARolvoServerNotHostAndPortEndsTheProgram) {
+    for (const char* commandLine : {"", "--menu", "--host"}) {
+        SCOPED_TRACE(commandLine);
+        setenv("ROLVO_SERVER", "nowhere", 1);
+        g_options = Options{};
+        int status = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ReadCommandLine(commandLine, &status));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "rolvo: ROLVO_SERVER is nowhere, not HOST:PORT\n");
+        EXPECT_EQ(status, 2);
     }
 }
 
