@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "online/server_address.h"
@@ -8,6 +9,18 @@
 
 Options g_options;
 Settings g_settings;
+
+namespace {
+
+// ROLVO_SERVER's address when it names one as HOST:PORT.
+std::optional<std::string> ServerNamedByEnvironment() {
+    const char* named = std::getenv("ROLVO_SERVER");
+    ServerAddress address;
+    if (!named || !*named || !ParseServerAddress(named, &address)) return std::nullopt;
+    return named;
+}
+
+}  // namespace
 
 bool ReadCommandLine(LPCSTR commandLine, int* exitStatus) {
     // What the command line names wins over the settings.
@@ -25,19 +38,20 @@ bool ReadCommandLine(LPCSTR commandLine, int* exitStatus) {
         *exitStatus = 0;
         return false;
     }
-    // Checked at start, whether online play comes from the command line or later from the menu.
-    const char* named = std::getenv("ROLVO_SERVER");
-    ServerAddress address;
-    if (named && *named && !ParseServerAddress(named, &address)) {
-        std::fprintf(stderr, "rolvo: ROLVO_SERVER is %s, not HOST:PORT\n", named);
-        *exitStatus = 2;
-        return false;
+    // Online play asked for here must not start on a server nobody meant; the
+    // menu's online play passes a bad one over for the settings' (OnlineServer).
+    if (g_options.online() && g_options.server.empty() && !ServerNamedByEnvironment()) {
+        const char* named = std::getenv("ROLVO_SERVER");
+        if (named && *named) {
+            std::fprintf(stderr, "rolvo: ROLVO_SERVER is %s, not HOST:PORT\n", named);
+            *exitStatus = 2;
+            return false;
+        }
     }
     return true;
 }
 
 std::string OnlineServer() {
     if (!g_options.server.empty()) return g_options.server;
-    const char* named = std::getenv("ROLVO_SERVER");
-    return named && *named ? named : g_settings.server;
+    return ServerNamedByEnvironment().value_or(g_settings.server);
 }

@@ -26,13 +26,13 @@ extern bool g_bHudShown;
 // g_options, the settings' HUD and computer's level where the command line
 // names none. Returns false when the program should end at once: after
 // --help (usage on standard output) or a bad option (what is wrong and the
-// usage on standard error, *exitStatus 2), and after a ROLVO_SERVER that is
-// not HOST:PORT.
+// usage on standard error, *exitStatus 2), and when online play asked for
+// on the command line would go to a ROLVO_SERVER that is not HOST:PORT.
 bool ReadCommandLine(LPCSTR commandLine, int* exitStatus);
 
 // The server of online play in this run, for the command line and the menu
-// alike: the one --server names, else ROLVO_SERVER's, else the settings' as
-// they are now (by default this machine's).
+// alike: the one --server names, else ROLVO_SERVER's when it is HOST:PORT,
+// else the settings' as they are now (by default this machine's).
 std::string OnlineServer();
 
 // Begins the mode of play g_options asks for (session/mode_switches.h): a

@@ -79,19 +79,6 @@ TEST_F(KeptSettings, GiveWhatTheCommandLineLeavesUnsaid) {
 }
 
 // Whether online play comes later from the menu or not, a bad one is refused at start.
-TEST_F(KeptSettings, ARolvoServerNotHostAndPortEndsTheProgram) {
-    for (const char* commandLine : {"", "--menu", "--host"}) {
-        SCOPED_TRACE(commandLine);
-        setenv("ROLVO_SERVER", "nowhere", 1);
-        g_options = Options{};
-        int status = -1;
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(ReadCommandLine(commandLine, &status));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "rolvo: ROLVO_SERVER is nowhere, not HOST:PORT\n");
-        EXPECT_EQ(status, 2);
-    }
-}
-
 TEST_F(KeptSettings, AFileThatCannotBeReadLeavesTheDefaults) {
     fs::create_directories(File());
     testing::internal::CaptureStderr();

@@ -194,7 +194,9 @@ TEST(ReadCommandLine, TheServerOfOnlinePlayIsNamedElseROLVO_SERVERsElseThisMachi
         {"games.example.org:9000", "--host --server 10.0.0.2:8080", "10.0.0.2:8080"},
         {"", "--host", "127.0.0.1:8080"},
         {"games.example.org", "--host", nullptr},
-        {"games.example.org", "", ""},
+        // Not online at start: the menu's online play passes the bad one over.
+        {"games.example.org", "", "127.0.0.1:8080"},
+        {"games.example.org", "--menu", "127.0.0.1:8080"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -208,7 +210,7 @@ TEST(ReadCommandLine, TheServerOfOnlinePlayIsNamedElseROLVO_SERVERsElseThisMachi
         EXPECT_EQ(ReadCommandLine(c.commandLine, &status), c.server != nullptr);
         const std::string complaint = testing::internal::GetCapturedStderr();
         if (c.server) {
-            EXPECT_EQ(g_options.server, c.server);
+            EXPECT_EQ(OnlineServer(), c.server);
         } else {
             EXPECT_EQ(status, 2);
             EXPECT_NE(complaint.find("ROLVO_SERVER"), std::string::npos);
