@@ -36,8 +36,8 @@ MenuLayout LayOutMenu(const MenuView& view, LONG width, LONG height) {
         const GridPlace place = PlaceInGrid(item, count, view.columns);
         const LONG top = itemsTop + (place.row - topRow) * kRowHeight;
         if (place.row - topRow >= layout.rows) break;
-        layout.items.push_back({width * place.column / place.inRow, top, width * (place.column + 1) / place.inRow,
-                                top + kRowHeight});
+        layout.items.push_back({width * place.column / place.inRow, top,
+                                width * (place.column + 1) / place.inRow, top + kRowHeight});
     }
     return layout;
 }

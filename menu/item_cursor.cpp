@@ -5,7 +5,8 @@
 #include "menu/grid.h"
 #include "protocol/overloaded.h"
 
-ItemCursor::ItemCursor(int count, int columns, int chosen) : count_(count), columns_(columns), chosen_(chosen) {}
+ItemCursor::ItemCursor(int count, int columns, int chosen)
+    : count_(count), columns_(columns), chosen_(chosen) {}
 
 ItemCursor::Step ItemCursor::Take(const MenuCommand& command) {
     return std::visit(Overloaded{
@@ -75,6 +76,7 @@ void ItemCursor::ScrollTo(int row) {
     const int shown = rowsShown_ > 0 ? rowsShown_ : rows;
     topRow_ = std::clamp(row, 0, std::max(rows - shown, 0));
     const int chosenRow = chosen_ / columns_;
-    const int keptRow = std::clamp(chosenRow, topRow_, std::max(topRow_, std::min(rows, topRow_ + shown) - 1));
+    const int keptRow =
+        std::clamp(chosenRow, topRow_, std::max(topRow_, std::min(rows, topRow_ + shown) - 1));
     if (keptRow != chosenRow) chosen_ = std::min(keptRow * columns_ + chosen_ % columns_, count_ - 1);
 }

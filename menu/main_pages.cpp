@@ -38,9 +38,9 @@ ListItem TypesACode(std::string text, std::string take) {
     return {.text = [text](const MenuContext&) { return text; },
             .choose =
                 [text, take](MenuContext& c) {
-                    return PageStep{.open = std::make_unique<CodePage>(text, take, c.settings, [](RoomCode code) {
-                                        return MenuChoice{Choice{code}};
-                                    })};
+                    return PageStep{
+                        .open = std::make_unique<CodePage>(
+                            text, take, c.settings, [](RoomCode code) { return MenuChoice{Choice{code}}; })};
                 }};
 }
 
@@ -59,9 +59,9 @@ std::unique_ptr<MenuPage> MakeMainPage(const MenuContext& context, bool resume) 
 }
 
 std::unique_ptr<MenuPage> MakeOnlinePage(const MenuContext& context) {
-    std::vector<ListItem> items = {Chooses("Quick match", PlayQuickMatch{}),
-                                   Chooses("Host a game", HostGame{}), TypesACode<JoinGame>("Join a game", "Join"),
-                                   TypesACode<WatchGame>("Watch a game", "Watch")};
+    std::vector<ListItem> items = {
+        Chooses("Quick match", PlayQuickMatch{}), Chooses("Host a game", HostGame{}),
+        TypesACode<JoinGame>("Join a game", "Join"), TypesACode<WatchGame>("Watch a game", "Watch")};
     return std::make_unique<ListPage>("Online", std::move(items), kMoveHelp, context);
 }
 

@@ -34,4 +34,5 @@ struct NewKey {
     int vk;
 };
 
-using MenuCommand = std::variant<MenuKey, TypedChar, PastedText, PointAtItem, HoverOverItem, ScrollBy, NewKey>;
+using MenuCommand =
+    std::variant<MenuKey, TypedChar, PastedText, PointAtItem, HoverOverItem, ScrollBy, NewKey>;

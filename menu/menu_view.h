@@ -7,8 +7,8 @@
 struct MenuView {
     std::string title{};
     std::vector<std::string> items{};
-    int chosen = -1;                   // the marked item; -1 for none
-    int top = 0;                       // the first item shown, when the list is longer than the screen
+    int chosen = -1;  // the marked item; -1 for none
+    int top = 0;      // the first item shown, when the list is longer than the screen
     // More than one: the items are a picker for the large text, a grid of
     // this many columns (menu/grid.h), with room kept for that text.
     int columns = 1;

@@ -331,6 +331,35 @@ TEST_F(SessionTest, EscOpensTheMenuOverThePausedGameWhoseKeysThenDoNothing) {
     EXPECT_EQ(GameElapsed(17), 0u);
 }
 
+// Over the menu opened on a game: Resume, Two players, the computer, Online...
+TEST_F(SessionTest, ThePointerTheWheelAndThePadsKeysReachTheMenu) {
+    Press(VK_ESCAPE);
+    Menu& menu = SessionMenu();
+    menu.SetRowsShown(2);
+    TurnMenuWheel(-WHEEL_DELTA);
+    EXPECT_EQ(menu.View().top, 1) << "a notch towards the player scrolls down a row";
+    TurnMenuWheel(WHEEL_DELTA / 2);
+    TurnMenuWheel(WHEEL_DELTA / 2);
+    EXPECT_EQ(menu.View().top, 0) << "two half notches are one";
+    menu.SetRowsShown(0);
+    HoverOverMenuItem(2);
+    EXPECT_EQ(menu.View().chosen, 2) << "the item under the pointer is marked";
+    ClickMenuItem(3);
+    ClickMenuItem(2);
+    EXPECT_EQ(menu.View().title, "Join a game") << "a click chooses the item";
+
+    // Player 2's pad posts W A S D: on the picker they move, where the keyboard's type.
+    OnSessionPadKey('D');
+    OnSessionPadKey(VK_GAMEPAD_A);
+    EXPECT_EQ(menu.View().large, "3");
+    Press('D');
+    g_keys[VK_CONTROL] = 1;
+    Press('V');  // Ctrl+V pastes; its V does not type
+    g_keys[VK_CONTROL] = 0;
+    EXPECT_EQ(menu.View().large, "3D");
+    menu.Close();
+}
+
 TEST_F(SessionTest, AGameChosenInTheMenuReplacesTheOneUnderItAtTheNextTurnOnly) {
     game.players[0].score = 3;
     Press(VK_ESCAPE);
