@@ -123,9 +123,11 @@ LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         }
         // The mouse is the menu's alone: in the game it does nothing.
-        case WM_MOUSEMOVE:
-            HoverOverMenuItem(MenuItemAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        case WM_MOUSEMOVE: {
+            const POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            MovePointerOverMenu(at, MenuItemAt(at.x, at.y));
             return 0;
+        }
         case WM_LBUTTONDOWN:
             ClickMenuItem(MenuItemAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
             return 0;

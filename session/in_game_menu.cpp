@@ -89,8 +89,11 @@ void TakeMenuPadKey(WPARAM vk) {
     TakeKey(vk, false);
 }
 
-void HoverOverMenuItem(int item) {
-    if (MenuShown()) TakeMenuCommand(HoverOverItem{item});
+void MovePointerOverMenu(POINT at, int item) {
+    static std::optional<POINT> last;
+    const bool moved = last && (last->x != at.x || last->y != at.y);
+    last = at;
+    if (moved && MenuShown()) TakeMenuCommand(HoverOverItem{item});
 }
 
 void ClickMenuItem(int item) {

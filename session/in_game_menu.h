@@ -27,9 +27,11 @@ void TakeMenuKey(WPARAM vk);
 void TakeMenuPadKey(WPARAM vk);
 
 // The pointer, at the item the HUD finds under it (hud/hud.h MenuItemAt; -1
-// for none): moved over the item, which is marked, or clicked on it, which
-// chooses it. Nothing while the menu is not shown.
-void HoverOverMenuItem(int item);
+// for none): moved to `at` in the client area over the item, which is marked,
+// or clicked on it, which chooses it. Nothing while the menu is not shown.
+// The first place the window hears of only says where the pointer rests (a
+// window opening under it): the player has not moved it.
+void MovePointerOverMenu(POINT at, int item);
 void ClickMenuItem(int item);
 // The wheel turned by `delta`, WHEEL_DELTA a notch away from the player: a
 // list scrolls a row up a notch. Parts of a notch add up.
