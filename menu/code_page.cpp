@@ -9,8 +9,8 @@
 namespace {
 
 constexpr std::string_view kLookAlikes = "0O1I";
-const int kEraseAt = static_cast<int>(kRoomCodeAlphabet.size());
-const int kTakeAt = kEraseAt + 1;
+constexpr int kEraseAt = static_cast<int>(kRoomCodeAlphabet.size());
+constexpr int kTakeAt = kEraseAt + 1;
 constexpr size_t kCodeLength = RoomCode{}.size();
 
 // A kept code that is no code (a file edited by hand) is not offered.
