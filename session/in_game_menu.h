@@ -34,7 +34,7 @@ void TakeMenuPadKey(WPARAM vk);
 void MovePointerOverMenu(POINT at, int item);
 void ClickMenuItem(int item);
 // The wheel turned by `delta`, WHEEL_DELTA a notch away from the player: a
-// list scrolls a row up a notch. Parts of a notch add up.
+// list scrolls a row up a notch. What is left over of a notch counts towards the next.
 void TurnMenuWheel(int delta);
 // The player pasted: the clipboard's text goes to a page that takes text
 // (platform/clipboard.h); it is not even read for another.
