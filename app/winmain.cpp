@@ -3,6 +3,7 @@
 #include "hud/hud.h"
 #include "render/render.h"
 #include "session/apply_settings.h"
+#include "session/in_game_menu.h"
 #include "session/session.h"
 
 #include <cstdio>
@@ -111,14 +112,31 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
 LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_KEYDOWN:
-        case WM_KEYUP:
+        case WM_KEYUP: {
             // Recorded, not consumed. A code beyond the table is not a key we know.
             // A pad's keys are kept apart: they steer its seat whatever the keyboard's are.
-            if (wParam < std::size(g_keys))
-                (GetMessageExtraInfo() == kPadKeySignature ? g_padKeys : g_keys)[wParam] = msg == WM_KEYDOWN ? 1 : 0;
+            const bool pad = GetMessageExtraInfo() == kPadKeySignature;
+            if (wParam < std::size(g_keys)) (pad ? g_padKeys : g_keys)[wParam] = msg == WM_KEYDOWN ? 1 : 0;
             // Bit 30 marks an auto-repeat: a held key acts once.
-            if (msg == WM_KEYDOWN && !(lParam & (LPARAM{1} << 30))) OnSessionKey(wParam);
+            if (msg == WM_KEYDOWN && !(lParam & (LPARAM{1} << 30)))
+                (pad ? OnSessionPadKey : OnSessionKey)(wParam);
             break;
+        }
+        // The mouse is the menu's alone: in the game it does nothing.
+        case WM_MOUSEMOVE: {
+            const POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            MovePointerOverMenu(at, MenuItemAt(at.x, at.y));
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+            ClickMenuItem(MenuItemAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+            return 0;
+        case WM_MOUSEWHEEL:
+            TurnMenuWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+            return 0;
+        case WM_PASTE:
+            PasteIntoMenu();
+            return 0;
         case WM_SIZE: {
             RECT rcWindowClient{};
             GetClientRect(hWnd, &rcWindowClient);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hud/hud_drawing.h"
+#include "menu/grid.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ MenuLayout LayOutMenu(const MenuView& view, LONG width, LONG height) {
     const LONG titleTop = kMargin * 3;
     layout.title = {0, titleTop, width, titleTop + kLargeHeight};
     LONG below = layout.title.bottom + kMargin;
-    if (!view.large.empty()) {
+    // A picker keeps the room of the text it types, so that its grid stays put under the pointer.
+    if (!view.large.empty() || view.columns > 1) {
         layout.large = {0, below, width, below + kLargeHeight};
         below = layout.large.bottom + kMargin;
     }
@@ -28,9 +30,15 @@ MenuLayout LayOutMenu(const MenuView& view, LONG width, LONG height) {
     }
     const LONG itemsTop = below + kMargin;
     layout.rows = std::max<int>(1, (linesTop - itemsTop) / kRowHeight);
-    const int shown = std::clamp(static_cast<int>(view.items.size()) - view.top, 0, layout.rows);
-    for (int k = 0; k < shown; ++k)
-        layout.items.push_back({0, itemsTop + k * kRowHeight, width, itemsTop + (k + 1) * kRowHeight});
+    const int count = static_cast<int>(view.items.size());
+    const int topRow = view.top / view.columns;
+    for (int item = view.top; item < count; ++item) {
+        const GridPlace place = PlaceInGrid(item, count, view.columns);
+        const LONG top = itemsTop + (place.row - topRow) * kRowHeight;
+        if (place.row - topRow >= layout.rows) break;
+        layout.items.push_back({width * place.column / place.inRow, top,
+                                width * (place.column + 1) / place.inRow, top + kRowHeight});
+    }
     return layout;
 }
 

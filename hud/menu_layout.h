@@ -10,10 +10,10 @@
 struct MenuLayout {
     RECT title;
     RECT large;               // empty when the view has no large text
-    std::vector<RECT> items;  // the rows shown: items[k] is the view's item top + k
+    std::vector<RECT> items;  // the items shown, row by row: items[k] is the view's item top + k
     std::vector<RECT> lines;  // one a message line
     RECT help;
-    int rows;  // the rows a list has room for (Menu::SetRowsShown)
+    int rows;  // the rows a list or a grid has room for (Menu::SetRowsShown)
 };
 
 // The rows a list has room for below the title, the large text and above

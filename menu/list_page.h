@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/item_cursor.h"
 #include "menu/menu_page.h"
 
 struct ListItem {
@@ -29,15 +30,11 @@ public:
 
 private:
     PageStep TakeKey(MenuKey key, MenuContext& context);
-    void Move(int by);
-    void ScrollTo(int top);
 
     std::string title_;
     std::vector<ListItem> items_;
     std::string help_;
     const MenuContext& context_;
-    int chosen_ = 0;
-    int top_ = 0;
-    int rowsShown_ = 0;  // 0: as many as there are
+    ItemCursor cursor_;
     std::vector<std::string> lines_;
 };

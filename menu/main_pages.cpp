@@ -32,14 +32,15 @@ ListItem PlayTheComputer() {
             }};
 }
 
+// `take`: the picker's item that takes the code.
 template <typename Choice>
-ListItem TypesACode(std::string text) {
+ListItem TypesACode(std::string text, std::string take) {
     return {.text = [text](const MenuContext&) { return text; },
             .choose =
-                [text](MenuContext& c) {
-                    return PageStep{.open = std::make_unique<CodePage>(text, c.settings, [](RoomCode code) {
-                                        return MenuChoice{Choice{code}};
-                                    })};
+                [text, take](MenuContext& c) {
+                    return PageStep{
+                        .open = std::make_unique<CodePage>(
+                            text, take, c.settings, [](RoomCode code) { return MenuChoice{Choice{code}}; })};
                 }};
 }
 
@@ -58,9 +59,9 @@ std::unique_ptr<MenuPage> MakeMainPage(const MenuContext& context, bool resume) 
 }
 
 std::unique_ptr<MenuPage> MakeOnlinePage(const MenuContext& context) {
-    std::vector<ListItem> items = {Chooses("Quick match", PlayQuickMatch{}),
-                                   Chooses("Host a game", HostGame{}), TypesACode<JoinGame>("Join a game"),
-                                   TypesACode<WatchGame>("Watch a game")};
+    std::vector<ListItem> items = {
+        Chooses("Quick match", PlayQuickMatch{}), Chooses("Host a game", HostGame{}),
+        TypesACode<JoinGame>("Join a game", "Join"), TypesACode<WatchGame>("Watch a game", "Watch")};
     return std::make_unique<ListPage>("Online", std::move(items), kMoveHelp, context);
 }
 

@@ -1,5 +1,5 @@
 // What a player does to the menu, whatever the device: the session turns keys
-// (and later the mouse, a touch or a pad) into these.
+// (a pad's too), the pointer and the wheel into these.
 #pragma once
 
 #include <string_view>
@@ -20,6 +20,10 @@ struct PastedText {
 struct PointAtItem {
     int item;
 };
+// A pointer moved over an item: it becomes the chosen one, and is not chosen yet.
+struct HoverOverItem {
+    int item;
+};
 // The wheel: rows up (negative) or down.
 struct ScrollBy {
     int rows;
@@ -30,4 +34,5 @@ struct NewKey {
     int vk;
 };
 
-using MenuCommand = std::variant<MenuKey, TypedChar, PastedText, PointAtItem, ScrollBy, NewKey>;
+using MenuCommand =
+    std::variant<MenuKey, TypedChar, PastedText, PointAtItem, HoverOverItem, ScrollBy, NewKey>;

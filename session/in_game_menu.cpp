@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "app/globals.h"
+#include "platform/clipboard.h"
 #include "platform/own_window.h"
 #include "protocol/overloaded.h"
 #include "protocol/room_code.h"
@@ -47,6 +49,23 @@ void PlayOnline(RoomCode join, bool quick) {
     StartOnline(SeatSettings(OnlineServer(), join, quick, g_settings.computerLevel), {false, false}, "");
 }
 
+void TakeMenuCommand(const MenuCommand& command) {
+    Menu& menu = SessionMenu();
+    MenuResult result = menu.Take(command);
+    if (result.settingsChanged) KeepAndApply(menu.settings());
+    if (std::holds_alternative<ResumeGame>(result.choice))
+        ShowOverMode(false);
+    else if (!std::holds_alternative<MenuStays>(result.choice))
+        g_pendingChoice = std::move(result.choice);
+}
+
+void TakeKey(WPARAM vk, bool types) {
+    const Menu& menu = SessionMenu();
+    const std::optional<MenuCommand> command =
+        MenuCommandForKey(vk, types && menu.TakesText(), menu.WaitsForKey());
+    if (command) TakeMenuCommand(*command);
+}
+
 }  // namespace
 
 Menu& SessionMenu() {
@@ -70,15 +89,37 @@ void OpenMenu(bool resume) {
 }
 
 void TakeMenuKey(WPARAM vk) {
-    Menu& menu = SessionMenu();
-    const std::optional<MenuCommand> command = MenuCommandForKey(vk, menu.TakesText(), menu.WaitsForKey());
-    if (!command) return;
-    MenuResult result = menu.Take(*command);
-    if (result.settingsChanged) KeepAndApply(menu.settings());
-    if (std::holds_alternative<ResumeGame>(result.choice))
-        ShowOverMode(false);
-    else if (!std::holds_alternative<MenuStays>(result.choice))
-        g_pendingChoice = std::move(result.choice);
+    TakeKey(vk, !g_keys[VK_CONTROL]);
+}
+
+void TakeMenuPadKey(WPARAM vk) {
+    TakeKey(vk, false);
+}
+
+void MovePointerOverMenu(POINT at, int item) {
+    static std::optional<POINT> last;
+    const bool moved = last && (last->x != at.x || last->y != at.y);
+    last = at;
+    if (moved && MenuShown()) TakeMenuCommand(HoverOverItem{item});
+}
+
+void ClickMenuItem(int item) {
+    if (MenuShown()) TakeMenuCommand(PointAtItem{item});
+}
+
+void TurnMenuWheel(int delta) {
+    static int unspent = 0;
+    if (!MenuShown()) return;
+    unspent += delta;
+    const int notches = unspent / WHEEL_DELTA;
+    unspent -= notches * WHEEL_DELTA;
+    if (notches != 0) TakeMenuCommand(ScrollBy{-notches});
+}
+
+void PasteIntoMenu() {
+    if (!SessionMenu().TakesText()) return;
+    const std::string text = ReadPastedText();
+    TakeMenuCommand(PastedText{text});
 }
 
 void RunMenuChoice() {

@@ -57,6 +57,8 @@ unsigned FirstGameSeed();
 // the computer once its player has left. Watching or playing a replay back,
 // the keys change nothing of the game.
 void OnSessionKey(WPARAM vk);
+// A pad's key (kPadKeySignature): the same, but it never types in the menu.
+void OnSessionPadKey(WPARAM vk);
 
 // After the keyboard mapping and before the update: the computer writes the
 // commands of the players it steers (g_options.computer). While paused it

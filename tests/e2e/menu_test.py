@@ -11,17 +11,10 @@ Usage: menu_test.py PROGRAM DATA_DIR READ_SCREEN_TEXT DRIVEN_CLOCK_LIBRARY [--no
 
 import os
 
-from Xlib import display as xdisplay
-
 from rolvotest.driven_clock import DrivenClock
-from rolvotest.hud_screen import read_text
-from rolvotest.play_screen import capture
+from rolvotest.hud_screen import BANNER, ITEM, Screen
 from rolvotest.x_session import Keyboard, fail, find_window, finish, run_test, session
 
-# The menu's inks (hud/hud_drawing.h): the title, the chosen item and the
-# help in the banner's colour, the other items in sky blue.
-BANNER = 0xFFE640
-ITEM = 0x60D8FF
 TURN_MS = 16
 HELD = [TURN_MS] * 2
 # Longer than a move's 300 ms, so that a player who may move has moved.
@@ -32,20 +25,6 @@ UNDER_THE_MENU = [TURN_MS] * 600
 # Player 2's keys that on the menu's Resume turn nothing: only a game that
 # was not paused would change the picture for them.
 SIDEWAYS = ["d", "a"]
-
-
-class Screen:
-    def __init__(self, display_name, window_id, reader):
-        self.window = xdisplay.Display(display_name).create_resource_object("window", window_id)
-        self.reader = reader
-
-    def shot(self):
-        return capture(self.window)
-
-    def lines(self, ink):
-        shot = self.shot()
-        text = read_text(self.reader, shot, (0, 0, shot.width, shot.height), ink)
-        return [line for line in text.split("\n") if line]
 
 
 def expect_lines(screen, ink, expected, what):

@@ -1,7 +1,7 @@
 """The tests' drivers of the mouse and the clipboard, against the real
-program, which reads neither yet: the mouse's motions, a click and steps of
-the wheel reach the program's window where they are sent, and the program
-takes each exactly once (driven_clock counts them); text put on the
+program outside its menu, where neither does anything: the mouse's motions,
+a click and steps of the wheel reach the program's window where they are
+sent, and the program takes each exactly once (driven_clock counts them); text put on the
 clipboard is what a program asking for it gets, the last text put replacing
 the first, and nothing once the clipboard lets go.
 

@@ -42,4 +42,40 @@ TEST(MenuLayout, APointerFindsTheItemDrawnUnderIt) {
     }
 }
 
+TEST(MenuLayout, APickersItemsTileItsRowsAndStayPutWhileItsTextGrows) {
+    const struct {
+        const char* name;
+        int top;
+        LONG width, height;
+    } cases[] = {{"the game's window", 0, 800, 600}, {"a small window, scrolled", 8, 400, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr int kColumns = 8, kItems = 34;  // four rows of eight, then two
+        MenuView view{.items = std::vector<std::string>(kItems, "K"), .top = c.top, .columns = kColumns};
+        const MenuLayout empty = LayOutMenu(view, c.width, c.height);
+        view.large = "K7";
+        const MenuLayout layout = LayOutMenu(view, c.width, c.height);
+        ASSERT_FALSE(layout.items.empty());
+        EXPECT_GE(layout.items.front().top, layout.large.bottom);
+        for (size_t k = 0; k < layout.items.size(); ++k) {
+            const RECT& r = layout.items[k];
+            const int item = c.top + static_cast<int>(k);
+            EXPECT_EQ(ItemAtPoint(view, layout, (r.left + r.right) / 2, Middle(r)), item);
+            EXPECT_EQ(ItemAtPoint(view, empty, (r.left + r.right) / 2, Middle(r)), item) << "it moved";
+            const bool firstOfRow = item % kColumns == 0;
+            const bool lastOfRow = item % kColumns == kColumns - 1 || item == kItems - 1;
+            if (firstOfRow) {
+                EXPECT_EQ(r.left, 0) << item;
+            }
+            if (lastOfRow) {
+                EXPECT_EQ(r.right, c.width) << item;
+            } else {
+                EXPECT_EQ(r.right, layout.items[k + 1].left) << item;
+            }
+        }
+        EXPECT_LE(static_cast<int>(layout.items.size()), layout.rows * kColumns);
+        EXPECT_LE(layout.items.back().bottom, layout.help.top);
+    }
+}
+
 }  // namespace

@@ -191,6 +191,61 @@ TEST(MenuCodes, AWholeCodeJoinsAndIsKept) {
     EXPECT_FALSE(f.menu.open());
 }
 
+// The alphabet's grid, as the picker shows it, eight to a row:
+//   2 3 4 5 6 7 8 9 / A B C D E F G H / J K L M N P Q R / S T U V W X Y Z / Erase Join
+TEST(MenuCodes, ThePickerTypesACodeWithTheArrowsOrAPointer) {
+    struct Case {
+        const char* name;
+        std::string kept;
+        std::vector<MenuCommand> commands;
+        std::string shown;
+        std::string chosen;
+    };
+    const std::vector<MenuCommand> six(6, kChoose);
+    const Case cases[] = {
+        {"choose enters the marked character", "", {kChoose}, "2", "2"},
+        {"right and down move over the grid", "", {kRight, kDown, kChoose}, "B", "B"},
+        {"left from a row's first wraps to its last", "", {kLeft, kChoose}, "9", "9"},
+        {"up from the left half reaches Erase", "", {kChoose, kChoose, kUp, kChoose}, "2", kEraseItem},
+        {"up from the right half reaches Join", "", {kLeft, kUp}, "", "Join"},
+        {"down from Join lands under its middle", "", {kLeft, kUp, kDown}, "", "8"},
+        {"a pointer enters the character it is at", "", {PointAtItem{10}, PointAtItem{17}}, "CK", "K"},
+        {"a pointer over a character only marks it", "", {HoverOverItem{25}}, "", "T"},
+        {"off the grid a pointer does nothing", "", {HoverOverItem{34}, PointAtItem{-1}}, "", "2"},
+        {"the sixth character marks Join", "", six, "222222", "Join"},
+        {"typing marks Join, so that Enter takes the code", "", {TypedChar{'A'}}, "A", "Join"},
+        {"a paste marks Join", "", {PastedText{"k7"}}, "K7", "Join"},
+        {"a kept code marks Join", "K7M2QX", {}, "K7M2QX", "Join"},
+        {"Erase", "K7M2QX", {PointAtItem{32}}, "K7M2Q", kEraseItem},
+    };
+    for (const Case& c : cases) {
+        Settings settings;
+        settings.roomCode = c.kept;
+        MenuFixture f(false, settings);
+        f.Run({kDown, kDown, kChoose, kDown, kDown, kChoose});  // Online, Join a game
+        f.Run(c.commands);
+        EXPECT_EQ(f.menu.View().large, c.shown) << c.name;
+        EXPECT_EQ(f.Chosen(), c.chosen) << c.name;
+        EXPECT_EQ(f.menu.View().columns, kPickerColumns) << c.name;
+    }
+}
+
+TEST(MenuCodes, APickedCodeJoinsAndTheGridScrollsToTheMark) {
+    MenuFixture f;
+    f.menu.SetRowsShown(2);
+    f.Run({kDown, kDown, kChoose, kDown, kDown, kChoose});
+    EXPECT_EQ(f.menu.View().top, 0);
+    // K 7 M 2 Q X by the pointer: the rows shown follow it.
+    f.Run({PointAtItem{17}, PointAtItem{5}});
+    f.Run({kDown, kDown, kLeft, kLeft, kChoose});  // 7 to M, on the third row
+    EXPECT_EQ(f.menu.View().top, kPickerColumns) << "the third row shown at the bottom";
+    f.Run({ScrollBy{-1}});
+    EXPECT_EQ(f.menu.View().top, 0) << "the wheel scrolls the grid back";
+    const MenuResult result = f.Run({PointAtItem{0}, PointAtItem{22}, PointAtItem{29}, kChoose});
+    ASSERT_TRUE(std::holds_alternative<JoinGame>(result.choice)) << f.menu.View().large;
+    EXPECT_EQ(std::string(std::get<JoinGame>(result.choice).code.data(), 6), "K7M2QX");
+}
+
 TEST(MenuKeys, ANewKeyIsTakenUnlessAnotherDirectionHasIt) {
     struct Case {
         const char* name;

@@ -6,10 +6,16 @@ import subprocess
 import tempfile
 import time
 
+from Xlib import display as xdisplay
+
 from rolvotest.play_screen import capture
 from rolvotest.x_session import fail
 
 CORNER_HEIGHT = 80
+# The menu's inks (hud/hud_drawing.h): the title, the chosen item and the
+# help in the banner's colour, the other items in sky blue.
+BANNER = 0xFFE640
+ITEM = 0x60D8FF
 
 
 def read_text(reader, shot, region, ink):
@@ -46,3 +52,45 @@ def check_corners(window, reader, inks, expected, what, seconds=10.0):
         if time.monotonic() > deadline:
             fail("%s: the corners read %r, expected %r" % (what, seen, tuple(expected)))
         time.sleep(0.1)
+
+
+class Screen:
+    """A program's window as the text reader sees it, by ink."""
+
+    def __init__(self, display_name, window_id, reader):
+        self.window = xdisplay.Display(display_name).create_resource_object("window", window_id)
+        self.reader = reader
+
+    def shot(self):
+        return capture(self.window)
+
+    def lines(self, ink, shot=None, region=None):
+        """The lines in the ink, of the whole window or the region (left, top, right, bottom)."""
+        shot = shot or self.shot()
+        text = read_text(self.reader, shot, region or (0, 0, shot.width, shot.height), ink)
+        return [line for line in text.split("\n") if line]
+
+    def place_of(self, line, inks):
+        """The middle of the band of rows where one of the inks draws the
+        line (as the reader reads it), to point at it; None when none does."""
+        shot = self.shot()
+        for top, bottom in ink_bands(shot, inks):
+            region = (0, top, shot.width, bottom)
+            if any(line in self.lines(ink, shot, region) for ink in inks):
+                return shot.width // 2, (top + bottom) // 2
+        return None
+
+
+def ink_bands(shot, inks):
+    """The bands of rows, (top, bottom), that hold a pixel of one of the inks, top first."""
+    patterns = [bytes([ink & 0xFF, ink >> 8 & 0xFF, ink >> 16]) for ink in inks]
+    row_bytes = 4 * shot.width
+    inked = [any(pattern in shot.data[y * row_bytes:(y + 1) * row_bytes] for pattern in patterns)
+             for y in range(shot.height)]
+    bands = []
+    for y, ink in enumerate(inked):
+        if ink and bands and bands[-1][1] >= y - 2:
+            bands[-1][1] = y + 1
+        elif ink:
+            bands.append([y, y + 1])
+    return [(top - 2, bottom + 2) for top, bottom in bands]

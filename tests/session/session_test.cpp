@@ -65,8 +65,8 @@ TEST(ParseOptions, ReadsOnlinePlay) {
         {"--cpu 1 --host", true, "", ""},
         {"--server [::1]:9000 --host", true, "", "[::1]:9000"},
         {"--quick --server h:1", false, "", "h:1", true},
-        {"--watch k7m2qx --server 10.0.0.2:8080 --save-replay a.rlvr", false, "", "10.0.0.2:8080", false, "K7M2QX",
-         "a.rlvr"},
+        {"--watch k7m2qx --server 10.0.0.2:8080 --save-replay a.rlvr", false, "", "10.0.0.2:8080", false,
+         "K7M2QX", "a.rlvr"},
         {"--host --save-replay a.rlvr", true, "", "", false, "", "a.rlvr"},
         {"--replay a.rlvr --no-hud", false, "", "", false, "", "", "a.rlvr"},
     };
@@ -88,17 +88,54 @@ TEST(ParseOptions, ReadsOnlinePlay) {
 }
 
 TEST(ParseOptions, RefusesTheRestAndSaysWhy) {
-    for (const char* commandLine :
-         {"--cpu", "--cpu 3", "--cpu 2,2", "--cpu 1,", "--cpu ,1", "--level 0", "--level 4", "--level",
-          "--level 22", "--nohud", "2", "--seed", "--seed -1", "--seed 4294967296", "--seed 12x", "--seed --cpu",
-          "--join", "--join K7M2Q", "--join K7M2QO", "--host --join K7M2QX", "--server 127.0.0.1:8080",
-          "--host --server", "--host --server 127.0.0.1", "--host --seed 5", "--quick --host",
-          "--join K7M2QX --quick", "--quick --cpu 2", "--quick --seed 5", "--quick --watch K7M2QX", "--watch",
-          "--watch K7M2Q", "--watch K7M2QX --host", "--watch K7M2QX --join K7M2QX", "--watch K7M2QX --seed 5",
-          "--watch K7M2QX --cpu 2", "--replay", "--replay a --host", "--replay a --seed 5", "--replay a --cpu 1",
-          "--replay a --server 1.2.3.4:5", "--save-replay", "--save-replay a", "--replay a --save-replay b",
-          "--host --cpu 2", "--host --cpu 1,2", "--cpu 2 --host", "--join K7M2QX --cpu 1",
-          "--join K7M2QX --cpu 2,1"}) {
+    for (const char* commandLine : {"--cpu",
+                                    "--cpu 3",
+                                    "--cpu 2,2",
+                                    "--cpu 1,",
+                                    "--cpu ,1",
+                                    "--level 0",
+                                    "--level 4",
+                                    "--level",
+                                    "--level 22",
+                                    "--nohud",
+                                    "2",
+                                    "--seed",
+                                    "--seed -1",
+                                    "--seed 4294967296",
+                                    "--seed 12x",
+                                    "--seed --cpu",
+                                    "--join",
+                                    "--join K7M2Q",
+                                    "--join K7M2QO",
+                                    "--host --join K7M2QX",
+                                    "--server 127.0.0.1:8080",
+                                    "--host --server",
+                                    "--host --server 127.0.0.1",
+                                    "--host --seed 5",
+                                    "--quick --host",
+                                    "--join K7M2QX --quick",
+                                    "--quick --cpu 2",
+                                    "--quick --seed 5",
+                                    "--quick --watch K7M2QX",
+                                    "--watch",
+                                    "--watch K7M2Q",
+                                    "--watch K7M2QX --host",
+                                    "--watch K7M2QX --join K7M2QX",
+                                    "--watch K7M2QX --seed 5",
+                                    "--watch K7M2QX --cpu 2",
+                                    "--replay",
+                                    "--replay a --host",
+                                    "--replay a --seed 5",
+                                    "--replay a --cpu 1",
+                                    "--replay a --server 1.2.3.4:5",
+                                    "--save-replay",
+                                    "--save-replay a",
+                                    "--replay a --save-replay b",
+                                    "--host --cpu 2",
+                                    "--host --cpu 1,2",
+                                    "--cpu 2 --host",
+                                    "--join K7M2QX --cpu 1",
+                                    "--join K7M2QX --cpu 2,1"}) {
         SCOPED_TRACE(commandLine);
         Options options;
         std::string error;
@@ -171,7 +208,8 @@ TEST(ReadCommandLine, AReplayThatCannotBePlayedEndsTheProgramWithStatus1) {
         int status = -1;
         testing::internal::CaptureStderr();
         const std::string commandLine = "--replay " + path;
-        EXPECT_EQ(ReadCommandLine(commandLine.c_str(), &status) && StartSession(&status), c.complaint == nullptr);
+        EXPECT_EQ(ReadCommandLine(commandLine.c_str(), &status) && StartSession(&status),
+                  c.complaint == nullptr);
         const std::string complaint = testing::internal::GetCapturedStderr();
         EndSession();
         if (c.complaint) {
@@ -187,7 +225,7 @@ TEST(ReadCommandLine, TheServerOfOnlinePlayIsNamedElseROLVO_SERVERsElseThisMachi
     const struct {
         const char* environment;  // null: unset
         const char* commandLine;
-        const char* server;       // null: the program ends
+        const char* server;  // null: the program ends
     } cases[] = {
         {nullptr, "--host", "127.0.0.1:8080"},
         {"games.example.org:9000", "--join K7M2QX", "games.example.org:9000"},
@@ -331,6 +369,38 @@ TEST_F(SessionTest, EscOpensTheMenuOverThePausedGameWhoseKeysThenDoNothing) {
     EXPECT_EQ(Press(VK_ESCAPE), "");
     EXPECT_FALSE(MenuShown());
     EXPECT_EQ(GameElapsed(17), 0u);
+}
+
+// Over the menu opened on a game: Resume, Two players, the computer, Online...
+TEST_F(SessionTest, ThePointerTheWheelAndThePadsKeysReachTheMenu) {
+    Press(VK_ESCAPE);
+    Menu& menu = SessionMenu();
+    menu.SetRowsShown(2);
+    TurnMenuWheel(-WHEEL_DELTA);
+    EXPECT_EQ(menu.View().top, 1) << "a notch towards the player scrolls down a row";
+    TurnMenuWheel(WHEEL_DELTA / 2);
+    TurnMenuWheel(WHEEL_DELTA / 2);
+    EXPECT_EQ(menu.View().top, 0) << "two half notches are one";
+    menu.SetRowsShown(0);
+    const int before = menu.View().chosen;
+    MovePointerOverMenu({400, 300}, 3);
+    EXPECT_EQ(menu.View().chosen, before) << "a pointer at rest where the window opened marks nothing";
+    MovePointerOverMenu({400, 340}, 2);
+    EXPECT_EQ(menu.View().chosen, 2) << "the item under the pointer is marked";
+    ClickMenuItem(3);
+    ClickMenuItem(2);
+    EXPECT_EQ(menu.View().title, "Join a game") << "a click chooses the item";
+
+    // Player 2's pad posts W A S D: on the picker they move, where the keyboard's type.
+    OnSessionPadKey('D');
+    OnSessionPadKey(VK_GAMEPAD_A);
+    EXPECT_EQ(menu.View().large, "3");
+    Press('D');
+    g_keys[VK_CONTROL] = 1;
+    Press('V');  // Ctrl+V pastes; its V does not type
+    g_keys[VK_CONTROL] = 0;
+    EXPECT_EQ(menu.View().large, "3D");
+    menu.Close();
 }
 
 TEST_F(SessionTest, AGameChosenInTheMenuReplacesTheOneUnderItAtTheNextTurnOnly) {
