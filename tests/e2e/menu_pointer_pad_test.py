@@ -75,7 +75,7 @@ def expect_banner_line(screen, expected, what):
     print("%s: %r" % (what, seen))
 
 
-def host_by_mouse(clock, display_name, window_id, screen):
+def host_by_mouse(clock, display_name, window_id, screen, alphabet):
     """Scrolls Settings, pastes a code on Join a game, hosts; returns the room's code on the screen."""
     pointer = Pointer(clock, Mouse(display_name, window_id), screen)
     keyboard = Keyboard(display_name)
@@ -100,8 +100,10 @@ def host_by_mouse(clock, display_name, window_id, screen):
     pointer.click("Host a game")
     keyboard.close()
 
+    # The waiting page shows the code large, alone on its line (a page's
+    # title, such as "Online", is no code: its letters are not the alphabet's).
     def room():
-        found = [re.match(r"(?i)room (\w{6})$", line) for line in screen.lines(BANNER)]
+        found = [re.fullmatch(r"(?:(?i:room) )?([%s]{6})" % alphabet, line.upper()) for line in screen.lines(BANNER)]
         return next((match.group(1).upper() for match in found if match), None)
 
     return until([clock], "the host's room on its screen", room)
@@ -157,7 +159,7 @@ def main(program_path, data_dir, server_program, reader, clock_library, room_cod
         host_window = find_window(host, host_env)
         host_screen = Screen(host_display, host_window, reader)
         host_clock.run(HELD)
-        code = host_by_mouse(host_clock, host_display, host_window, host_screen)
+        code = host_by_mouse(host_clock, host_display, host_window, host_screen, alphabet)
         print("the host's room: %s" % code)
 
         guest_clock = stack.enter_context(DrivenClock(clock_library))
