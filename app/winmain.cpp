@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/full_screen.h"
 #include "audio/audio.h"
 #include "hud/hud.h"
 #include "render/render.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr char kCaption[] = "Rolvo.exe";
 constexpr char kClassName[] = "Rolvo";
+// Where the window opens, its frame included: an 800x600 client without one.
+constexpr RECT kWindowFrame{100, 100, 900, 700};
 
 // Runs until the window is gone; returns the number of frames.
 int RunMessageLoop() {
@@ -72,8 +75,10 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
         MessageBoxA(nullptr, buffer, kCaption, MB_OK);
     }
 
-    const HWND hWnd = CreateWindowExA(0, kClassName, "Rolvo2", WS_OVERLAPPEDWINDOW, 100, 100, 800, 600,
-                                      GetDesktopWindow(), nullptr, wc.hInstance, nullptr);
+    const HWND hWnd = CreateWindowExA(0, kClassName, "Rolvo2", WS_OVERLAPPEDWINDOW, kWindowFrame.left,
+                                      kWindowFrame.top, kWindowFrame.right - kWindowFrame.left,
+                                      kWindowFrame.bottom - kWindowFrame.top, GetDesktopWindow(), nullptr,
+                                      wc.hInstance, nullptr);
     if (!hWnd) {
         char buffer[256];
         std::snprintf(buffer, sizeof buffer, "CreateWindow() Failed: %i", static_cast<int>(GetLastError()));
@@ -91,6 +96,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
         // Without its text the game still plays; the HUD says why. The menu
         // draws with its fonts, with the HUD off too.
         InitHud(hWnd);
+        KnowGameWindow(hWnd, kWindowFrame);
         ApplyStartSettings();
         ShowWindow(hWnd, SW_SHOWDEFAULT);
         UpdateWindow(hWnd);
