@@ -1,13 +1,13 @@
 // The settings' full screen, switched the way a Windows game switches it: the
 // window becomes a popup over the whole screen, and comes back as the framed
-// window of the size it had. In the browser the page keeps the canvas, and
+// window it was made. In the browser the page keeps the canvas, and
 // the switch changes nothing.
 #pragma once
 
 #include "platform/win32.h"
 
-// The window the switch acts on, once it is made at this outer rectangle, not
-// yet full screen; it comes back to the rectangle's corner.
+// The window the switch acts on, once it is made at this outer rectangle and
+// shown, not yet full screen.
 void KnowGameWindow(HWND hWnd, const RECT& frame);
 
 // Acts only when the window is not already so: a game whose settings never

@@ -11,21 +11,11 @@ Usage: menu_test.py PROGRAM DATA_DIR READ_SCREEN_TEXT DRIVEN_CLOCK_LIBRARY [--no
 
 import os
 
-from Xlib import display as xdisplay
-
 from rolvotest.driven_clock import DrivenClock
-from rolvotest.hud_screen import read_text
-from rolvotest.play_screen import capture
+from rolvotest.menu_screen import (BANNER, HELD, ITEM, TURN_MS, MenuScreen, expect_chosen, expect_lines,
+                                   some_key_moves)
 from rolvotest.x_session import Keyboard, fail, find_window, finish, run_test, session
 
-# The menu's inks (hud/hud_drawing.h): the title, the chosen item and the
-# help in the banner's colour, the other items in sky blue.
-BANNER = 0xFFE640
-ITEM = 0x60D8FF
-TURN_MS = 16
-HELD = [TURN_MS] * 2
-# Longer than a move's 300 ms, so that a player who may move has moved.
-A_MOVE = [TURN_MS] * 30
 ARROWS = ["Up", "Right", "Down", "Left"]
 # Long enough for dice to rise in a game that went on.
 UNDER_THE_MENU = [TURN_MS] * 600
@@ -34,54 +24,12 @@ UNDER_THE_MENU = [TURN_MS] * 600
 SIDEWAYS = ["d", "a"]
 
 
-class Screen:
-    def __init__(self, display_name, window_id, reader):
-        self.window = xdisplay.Display(display_name).create_resource_object("window", window_id)
-        self.reader = reader
-
-    def shot(self):
-        return capture(self.window)
-
-    def lines(self, ink):
-        shot = self.shot()
-        text = read_text(self.reader, shot, (0, 0, shot.width, shot.height), ink)
-        return [line for line in text.split("\n") if line]
-
-
-def expect_lines(screen, ink, expected, what):
-    seen = screen.lines(ink)
-    if seen != expected:
-        fail("%s: read %r, expected %r" % (what, seen, expected))
-    print("%s: %r" % (what, seen))
-
-
-def expect_chosen(screen, item, what):
-    """The title and the chosen item in the banner's ink. The reader tells the
-    big title's o from an O by size only, and the help's "ft" runs together:
-    the title is read in any case, and the help not at all."""
-    seen = screen.lines(BANNER)
-    if len(seen) != 3 or seen[0].lower() != "rolvo" or seen[1] != "> %s <" % item:
-        fail("%s: read %r, expected the title and %r chosen" % (what, seen, item))
-    print("%s: %r" % (what, seen))
-
-
-def some_key_moves(clock, keyboard, screen, keys):
-    """Whether holding one of the keys changes the picture: a player walked."""
-    for name in keys:
-        before = screen.shot()
-        clock.press(keyboard, name, A_MOVE)
-        clock.run(A_MOVE)
-        if before.differing_fraction(screen.shot()) > 0:
-            return True
-    return False
-
-
 def main(program_path, data_dir, reader, clock_library, *options):
     clock = DrivenClock(clock_library)
     command = [os.path.abspath(program_path), "--menu", "--seed", "1"] + list(options)
     with clock, session(command, data_dir, **clock.env()) as (program, env, display_name):
         window_id = find_window(program, env)
-        screen = Screen(display_name, window_id, reader)
+        screen = MenuScreen(display_name, window_id, reader)
         keyboard = Keyboard(display_name)
         clock.run(HELD)
         expect_chosen(screen, "Two players", "the main menu")
