@@ -6,10 +6,15 @@ ends the program with the report closing the window gives.
 
 With --no-hud the menu draws all the same, without the scores.
 
-Usage: menu_test.py PROGRAM DATA_DIR READ_SCREEN_TEXT DRIVEN_CLOCK_LIBRARY [--no-hud]
+The README's pictures are this test's: the main menu (menu.png) and a room
+code being typed on Online, Join a game (menu_code.png), saved in OUT_DIR and,
+where ROLVO_MENU_PICTURES_OUT names a folder, there too.
+
+Usage: menu_test.py PROGRAM DATA_DIR READ_SCREEN_TEXT DRIVEN_CLOCK_LIBRARY OUT_DIR [--no-hud]
 """
 
 import os
+import shutil
 
 from rolvotest.driven_clock import DrivenClock
 from rolvotest.menu_screen import (BANNER, HELD, ITEM, TURN_MS, MenuScreen, expect_chosen, expect_lines,
@@ -22,9 +27,34 @@ UNDER_THE_MENU = [TURN_MS] * 600
 # Player 2's keys that on the menu's Resume turn nothing: only a game that
 # was not paused would change the picture for them.
 SIDEWAYS = ["d", "a"]
+# From the main menu to Online's Join a game: Play the computer, Online; Host a game.
+TO_JOIN = ["Down", "Down", "Return", "Down", "Down", "Return"]
+TYPED = "K7M"
 
 
-def main(program_path, data_dir, reader, clock_library, *options):
+def save_picture(screen, out_dir, name):
+    saved = os.path.join(out_dir, name)
+    screen.shot().save_png(saved)
+    copies = os.environ.get("ROLVO_MENU_PICTURES_OUT")
+    if copies:
+        shutil.copyfile(saved, os.path.join(copies, name))
+
+
+def room_code_typed(clock, keyboard, screen, out_dir):
+    """A few letters of a code typed on Join a game, pictured; Esc back to the
+    main menu, whose first item is chosen again."""
+    for name in TO_JOIN + list(TYPED.lower()):
+        clock.press(keyboard, name, HELD)
+    clock.run(HELD)
+    if not any(TYPED in line for line in screen.lines(BANNER) + screen.lines(ITEM)):
+        fail("the code typed, %r, is not on the screen: %r" % (TYPED, screen.lines(BANNER) + screen.lines(ITEM)))
+    save_picture(screen, out_dir, "menu_code.png")
+    for name in ["Escape", "Escape", "Up", "Up"]:
+        clock.press(keyboard, name, HELD)
+    clock.run(HELD)
+
+
+def main(program_path, data_dir, reader, clock_library, out_dir, *options):
     clock = DrivenClock(clock_library)
     command = [os.path.abspath(program_path), "--menu", "--seed", "1"] + list(options)
     with clock, session(command, data_dir, **clock.env()) as (program, env, display_name):
@@ -35,6 +65,10 @@ def main(program_path, data_dir, reader, clock_library, *options):
         expect_chosen(screen, "Two players", "the main menu")
         expect_lines(screen, ITEM, ["Play the computer: level 2", "Online", "Replays", "Settings", "Quit"],
                      "the other items")
+        if not options:
+            save_picture(screen, out_dir, "menu.png")
+            room_code_typed(clock, keyboard, screen, out_dir)
+            expect_chosen(screen, "Two players", "back on the main menu")
 
         clock.press(keyboard, "Return", HELD)
         clock.run(HELD)
