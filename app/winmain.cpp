@@ -13,8 +13,6 @@ namespace {
 
 constexpr char kCaption[] = "Rolvo.exe";
 constexpr char kClassName[] = "Rolvo";
-// Where the window opens, its frame included: an 800x600 client without one.
-constexpr RECT kWindowFrame{100, 100, 900, 700};
 
 // Runs until the window is gone; returns the number of frames.
 int RunMessageLoop() {
@@ -75,10 +73,8 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
         MessageBoxA(nullptr, buffer, kCaption, MB_OK);
     }
 
-    const HWND hWnd = CreateWindowExA(0, kClassName, "Rolvo2", WS_OVERLAPPEDWINDOW, kWindowFrame.left,
-                                      kWindowFrame.top, kWindowFrame.right - kWindowFrame.left,
-                                      kWindowFrame.bottom - kWindowFrame.top, GetDesktopWindow(), nullptr,
-                                      wc.hInstance, nullptr);
+    const HWND hWnd = CreateWindowExA(0, kClassName, "Rolvo2", WS_OVERLAPPEDWINDOW, 100, 100, 800, 600,
+                                      GetDesktopWindow(), nullptr, wc.hInstance, nullptr);
     if (!hWnd) {
         char buffer[256];
         std::snprintf(buffer, sizeof buffer, "CreateWindow() Failed: %i", static_cast<int>(GetLastError()));
@@ -99,7 +95,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
         ShowWindow(hWnd, SW_SHOWDEFAULT);
         UpdateWindow(hWnd);
         // Shown first: a window goes full screen only once it is on the screen.
-        KnowGameWindow(hWnd, kWindowFrame);
+        KnowGameWindow(hWnd);
         ApplyStartSettings();
         frames = RunMessageLoop();
     }

@@ -4,7 +4,7 @@ player 1 in the next run, and the file says so; a file with bad lines keeps
 its good ones and the console names each refused line once; a file that
 cannot be read gives the defaults with a word; settings that cannot be kept
 hold for the run with a word, said once; the full screen covers the screen
-and comes back to the window's size. The settings are read off the menu's
+and comes back to the window's size, as made and as resized. The settings are read off the menu's
 Settings page, as a player reads them.
 
 Usage: settings_test.py PROGRAM DATA_DIR READ_SCREEN_TEXT DRIVEN_CLOCK_LIBRARY CASE
@@ -13,6 +13,7 @@ Usage: settings_test.py PROGRAM DATA_DIR READ_SCREEN_TEXT DRIVEN_CLOCK_LIBRARY C
 import contextlib
 import os
 import re
+import subprocess
 import tempfile
 
 from rolvotest.driven_clock import DrivenClock
@@ -24,6 +25,7 @@ from rolvotest.x_session import Keyboard, fail, find_window, finish, run_test, s
 SCREEN = (1024, 768)
 WINDOW_AT_MOST = (800, 600)
 WINDOW_AT_LEAST = (700, 500)
+RESIZED = (640, 480)
 # From the main menu's first item: Play the computer, Online, Replays, Settings.
 TO_SETTINGS = ["Down"] * 4
 # Player 1's up moves on the board of this seed; T and X are nobody's keys.
@@ -35,9 +37,10 @@ NOT_KEPT = "the settings hold until the program ends"
 
 
 class Run:
-    def __init__(self, clock, program, screen, keyboard):
+    def __init__(self, clock, program, env, screen, keyboard):
         self.clock = clock
         self.program = program
+        self.env = env
         self.screen = screen
         self.keyboard = keyboard
 
@@ -63,6 +66,17 @@ class Run:
         wait_for(what, lambda: fits(self.screen.client_size()), 10)
         return self.screen.client_size()
 
+    def turn_full_screen(self, turned, fits, what):
+        """Enter on Full screen, which reads as turned, and the window's size once it fits."""
+        self.press("Return")
+        self.expect_setting("Full screen: %s" % turned, what)
+        self.expect_size(fits, what)
+
+    def resize(self, size):
+        """As a player drags the window's corner: the window manager resizes it."""
+        subprocess.run(["xdotool", "windowsize", str(self.screen.window.id)] + [str(n) for n in size],
+                       env=self.env, check=True, timeout=10)
+
     def said(self, words):
         return [line for line in self.program.err if words in line]
 
@@ -82,7 +96,7 @@ def program_run(args, config_home, *options, parts=()):
     with clock, session(command, args.data_dir, parts, XDG_CONFIG_HOME=config_home, **clock.env()) as (
             program, env, display_name):
         window_id = find_window(program, env)
-        run = Run(clock, program, MenuScreen(display_name, window_id, args.reader), Keyboard(display_name))
+        run = Run(clock, program, env, MenuScreen(display_name, window_id, args.reader), Keyboard(display_name))
         clock.run(HELD)
         yield run
 
@@ -181,22 +195,17 @@ def full_screen_covers_the_screen_and_comes_back(args, config_home):
     write_settings(config_home, "screen = full-screen\n")
     # A window manager puts the window over the screen when SDL asks; without
     # one, X leaves it where it is. Its frame takes from the 800x600 the
-    # window comes back to.
+    # window was made.
     with program_run(args, config_home, "--menu", parts=["openbox"]) as run:
         run.expect_size(lambda size: size == SCREEN, "the file's full screen")
         run.open_settings()
         run.press("Up", "Up", "Up")
         run.expect_setting("Full screen: on", "the file's full screen")
-        backs = []
-        for turned in ["off", "on", "off"]:
-            run.press("Return")
-            run.expect_setting("Full screen: %s" % turned, "full screen turned " + turned)
-            if turned == "on":
-                run.expect_size(lambda size: size == SCREEN, "full screen again")
-            else:
-                backs.append(run.expect_size(in_the_window, "back in the window"))
-        if backs[0] != backs[1]:
-            fail("the window came back as %r, then as %r" % tuple(backs))
+        run.turn_full_screen("off", in_the_window, "back in the window as made")
+        run.resize(RESIZED)
+        run.expect_size(lambda size: size == RESIZED, "the window resized")
+        run.turn_full_screen("on", lambda size: size == SCREEN, "full screen again")
+        run.turn_full_screen("off", lambda size: size == RESIZED, "back in the window as resized")
         run.program.kill()
 
 
