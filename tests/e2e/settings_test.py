@@ -4,8 +4,8 @@ player 1 in the next run, and the file says so; a file with bad lines keeps
 its good ones and the console names each refused line once; a file that
 cannot be read gives the defaults with a word; settings that cannot be kept
 hold for the run with a word, said once; the full screen covers the screen
-and comes back to the window's size, as made and as resized. The settings are read off the menu's
-Settings page, as a player reads them.
+and comes back to the window's size, as made and as resized. The settings
+are read off the menu's Settings page, as a player reads them.
 
 Usage: settings_test.py PROGRAM DATA_DIR READ_SCREEN_TEXT DRIVEN_CLOCK_LIBRARY CASE
 """
