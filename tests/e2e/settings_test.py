@@ -161,16 +161,21 @@ def bad_lines_are_refused_and_the_good_kept(args, config_home):
         run.program.kill()
 
 
-def an_unreadable_file_gives_the_defaults(args, config_home):
-    os.makedirs(settings_file(config_home))
-    with program_run(args, config_home, "--menu") as run:
-        run.open_settings()
-        run.press("Up")
-        run.expect_setting("HUD: on", "the default HUD")
-        run.expect_shown(["Colours: red and blue"], "the default colours")
-        if len(run.said(UNREADABLE)) != 1:
-            fail("the unreadable file said %r, expected %r once" % (run.program.err, UNREADABLE))
-        run.program.kill()
+def unreadable(make):
+    """A case where the settings file is what make() leaves, which cannot be read."""
+    def a_file_that_cannot_be_read_gives_the_defaults(args, config_home):
+        os.makedirs(os.path.dirname(settings_file(config_home)))
+        make(settings_file(config_home))
+        with program_run(args, config_home, "--menu") as run:
+            run.open_settings()
+            run.press("Up")
+            run.expect_setting("HUD: on", "the default HUD")
+            run.expect_shown(["Colours: red and blue"], "the default colours")
+            if len(run.said(UNREADABLE)) != 1:
+                fail("the unreadable file said %r, expected %r once" % (run.program.err, UNREADABLE))
+            run.program.kill()
+
+    return a_file_that_cannot_be_read_gives_the_defaults
 
 
 def settings_that_cannot_be_kept_hold_for_the_run(args, config_home):
@@ -212,10 +217,12 @@ def full_screen_covers_the_screen_and_comes_back(args, config_home):
 CASES = {case.__name__: case for case in [
     remapped_key_moves_player_1_next_time,
     bad_lines_are_refused_and_the_good_kept,
-    an_unreadable_file_gives_the_defaults,
     settings_that_cannot_be_kept_hold_for_the_run,
     full_screen_covers_the_screen_and_comes_back,
 ]}
+# Root reads a file of mode 000: a folder and a named pipe cannot be read by anyone.
+CASES["a_folder_in_place_of_the_file_gives_the_defaults"] = unreadable(os.mkdir)
+CASES["a_named_pipe_in_place_of_the_file_gives_the_defaults"] = unreadable(os.mkfifo)
 
 
 class Args:
