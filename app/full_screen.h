@@ -6,7 +6,7 @@
 
 #include "platform/win32.h"
 
-// The window the switch acts on, once it is made and shown, not yet full screen.
+// The window the switch acts on, once it is made, not yet full screen.
 void KnowGameWindow(HWND hWnd);
 
 // Acts only when the window is not already so: a game whose settings never

@@ -92,11 +92,10 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
         // Without its text the game still plays; the HUD says why. The menu
         // draws with its fonts, with the HUD off too.
         InitHud(hWnd);
-        ShowWindow(hWnd, SW_SHOWDEFAULT);
-        UpdateWindow(hWnd);
-        // Shown first: a window goes full screen only once it is on the screen.
         KnowGameWindow(hWnd);
         ApplyStartSettings();
+        ShowWindow(hWnd, SW_SHOWDEFAULT);
+        UpdateWindow(hWnd);
         frames = RunMessageLoop();
     }
     EndSession();

@@ -1,5 +1,6 @@
 // The settings take effect: the players' keys, the sound and its volume, the
-// players' colours, the HUD and the full screen, at start and whenever the menu changes them.
+// players' colours, the HUD and the full screen, at start and whenever the
+// menu changes them.
 #pragma once
 
 #include "platform/dsound.h"
