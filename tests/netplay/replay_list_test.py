@@ -58,7 +58,8 @@ def main(rolvo, data_dir, server_program, reader, clock_library):
         ended = CONFIRMED.match([line for line in host.lines()[host.closed_at:] if CONFIRMED.match(line)][0])
 
         folder = os.path.join(account["XDG_DATA_HOME"], "rolvo", "replays")
-        saved = sorted(os.listdir(folder))
+        # Each seat's file is named by when that side began: the guest's may be a second later.
+        saved = sorted(sorted(os.listdir(folder)), key=lambda name: name.split("-")[1:3], reverse=True)
         if len(saved) != 2:
             fail("the two sides left %r" % saved)
         with open(os.path.join(folder, saved[0]), "rb") as match:
