@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/full_screen.h"
 #include "audio/audio.h"
 #include "hud/hud.h"
 #include "render/render.h"
@@ -92,6 +93,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
         // Without its text the game still plays; the HUD says why. The menu
         // draws with its fonts, with the HUD off too.
         InitHud(hWnd);
+        KnowGameWindow(hWnd);
         ApplyStartSettings();
         ShowWindow(hWnd, SW_SHOWDEFAULT);
         UpdateWindow(hWnd);

@@ -3,8 +3,8 @@
 //
 // Implements: window classes (RegisterClassExA, UnregisterClassA), one kind of
 //   top-level window (CreateWindowExA, ShowWindow, UpdateWindow, GetClientRect,
-//   GetDesktopWindow), the switch to full screen and back as a game makes it
-//   (SetWindowLongPtrA with GWL_STYLE, SetWindowPos with HWND_TOP,
+//   GetWindowRect, GetDesktopWindow), the switch to full screen and back as a
+//   game makes it (SetWindowLongPtrA with GWL_STYLE, SetWindowPos with HWND_TOP,
 //   SWP_FRAMECHANGED and SWP_SHOWWINDOW, GetSystemMetrics for SM_CXSCREEN and
 //   SM_CYSCREEN), the message queue (PeekMessageA, TranslateMessage,
 //   DispatchMessageA, DefWindowProcA, PostQuitMessage) with key, size and close
@@ -31,7 +31,9 @@
 //   desktop full screen) whatever the rectangle, and any other is framed at
 //   the rectangle (its outer size, as for CreateWindowExA); SetWindowPos takes
 //   no other flag nor place in the Z order, SetWindowLongPtrA no other index;
-//   GetSystemMetrics gives 0 before the first window is made; class styles are accepted and ignored;
+//   GetSystemMetrics gives 0 before the first window is made; GetWindowRect
+//   includes the window manager's frame only once the window is framed;
+//   class styles are accepted and ignored;
 //   WNDCLASSEX::cbSize is sizeof(WNDCLASSEX) of this build (80 on 64-bit);
 //   CreateWindowExA sends WM_SIZE with the client size before it returns, and
 //   the outer size is met once the window manager has framed the shown window
@@ -63,7 +65,8 @@
 //   pixels, and a notch of the wheel is 100 pixels, 3 lines or a page of the
 //   browser's scrolling; SetWindowLongPtrA and SetWindowPos are accepted and
 //   change nothing (the page lays the canvas out; the browser's full screen
-//   is its own), and GetSystemMetrics gives the screen in device pixels;
+//   is its own), GetWindowRect is the client area, and GetSystemMetrics
+//   gives the screen in device pixels;
 //   MessageBoxA is a dialog of the page that the
 //   program waits for; timeGetTime counts from the page's start; no gamepad
 //   reaches the page.
@@ -279,6 +282,7 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 BOOL UpdateWindow(HWND hWnd);
 BOOL GetClientRect(HWND hWnd, RECT* lpRect);
+BOOL GetWindowRect(HWND hWnd, RECT* lpRect);
 LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 int GetSystemMetrics(int nIndex);

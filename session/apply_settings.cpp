@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "app/full_screen.h"
 #include "app/globals.h"
 #include "audio/audio.h"
 #include "render/player_colors.h"
@@ -23,8 +24,7 @@ void ApplySettings(const Settings& settings) {
     SetEffectsVolume(SoundBufferVolume(settings.volume));
     g_playerColors = PlayerColorsOf(settings.colours);
     g_bHudShown = settings.hud;
-    // The full screen (settings.fullScreen) is to be applied here, once the
-    // window layer can switch it.
+    ShowFullScreen(settings.fullScreen);
 }
 
 void ApplyStartSettings() {

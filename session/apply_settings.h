@@ -1,5 +1,6 @@
 // The settings take effect: the players' keys, the sound and its volume, the
-// players' colours and the HUD, at start and whenever the menu changes them.
+// players' colours, the HUD and the full screen, at start and whenever the
+// menu changes them.
 #pragma once
 
 #include "platform/dsound.h"
@@ -11,8 +12,7 @@
 LONG SoundBufferVolume(int volume);
 
 // The settings take effect at once, the sound's on the effects playing too;
-// called once the sound and the HUD are set up. The full screen is not
-// applied yet.
+// called once the sound, the HUD and the window are set up.
 void ApplySettings(const Settings& settings);
 
 // At start: the kept settings (g_settings), with the command line's --no-hud

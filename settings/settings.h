@@ -2,9 +2,9 @@
 // record. Its defaults are the program as it plays without a settings file.
 //
 // At start the program applies the server of online play and the computer's
-// level (session/session.h), and the keys, the sound, the colours and the HUD
-// (session/apply_settings.h), which the in-game menu applies again as it
-// changes them; the full screen is only kept for now.
+// level (session/session.h), and the keys, the sound, the colours, the HUD
+// and the full screen (session/apply_settings.h), which the in-game menu
+// applies again as it changes them.
 #pragma once
 
 #include <string>

@@ -207,6 +207,11 @@ BOOL GetClientRect(HWND hWnd, RECT* lpRect) {
     return TRUE;
 }
 
+// The canvas has no frame.
+BOOL GetWindowRect(HWND hWnd, RECT* lpRect) {
+    return GetClientRect(hWnd, lpRect);
+}
+
 // The messages arrive while the program waits for a frame. An idle turn that
 // drew no frame (its drawing failed) still gives the browser one, or the
 // page would stop answering.

@@ -327,6 +327,28 @@ BOOL GetClientRect(HWND hWnd, RECT* lpRect) {
     return TRUE;
 }
 
+// Without a window manager's frame, or before it is known, the client's.
+BOOL GetWindowRect(HWND hWnd, RECT* lpRect) {
+    const Window* window = LookUp(hWnd);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    SDL_GetWindowBordersSize(window->sdl, &top, &left, &bottom, &right);
+    *lpRect = {x - left, y - top, x + width + right, y + height + bottom};
+    return TRUE;
+}
+
 BOOL PeekMessageA(MSG* lpMsg, [[maybe_unused]] HWND hWnd, [[maybe_unused]] UINT wMsgFilterMin,
                   [[maybe_unused]] UINT wMsgFilterMax, UINT wRemoveMsg) {
     assert(!hWnd && wMsgFilterMin == 0 && wMsgFilterMax == 0);

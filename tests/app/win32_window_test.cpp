@@ -344,6 +344,21 @@ TEST_F(WindowTest, ResizeMinimiseAndRestoreBecomeSizeMessages) {
     EXPECT_EQ(Next().wParam, SIZE_MAXIMIZED);
 }
 
+// Without a window manager there is no frame: the outer rectangle is the
+// client's, where the window was asked to be, and follows a new size.
+TEST_F(WindowTest, TheWindowsRectangleIsItsPlaceAndSize) {
+    RECT outer{};
+    ASSERT_TRUE(GetWindowRect(hWnd, &outer));
+    EXPECT_EQ((std::vector<LONG>{outer.left, outer.top, outer.right, outer.bottom}),
+              (std::vector<LONG>{100, 100, 900, 700}));
+    ASSERT_TRUE(SetWindowPos(hWnd, HWND_TOP, 50, 40, 640, 480, SWP_FRAMECHANGED));
+    ASSERT_TRUE(GetWindowRect(hWnd, &outer));
+    EXPECT_EQ((std::vector<LONG>{outer.left, outer.top, outer.right, outer.bottom}),
+              (std::vector<LONG>{50, 40, 690, 520}));
+    EXPECT_FALSE(GetWindowRect(GetDesktopWindow(), &outer));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
 // The settings' switch, the Win32 way: a popup as large as the screen, then
 // an overlapped window of a size again.
 TEST_F(WindowTest, APopupCoversTheScreenAndAnOverlappedWindowComesBack) {

@@ -6,66 +6,69 @@ ends the program with the report closing the window gives.
 
 With --no-hud the menu draws all the same, without the scores.
 
-Usage: menu_test.py PROGRAM DATA_DIR READ_SCREEN_TEXT DRIVEN_CLOCK_LIBRARY [--no-hud]
+The README's pictures are this test's: the main menu (menu.png) and a room
+code being typed on Online, Join a game (menu_code.png), saved in OUT_DIR and,
+where ROLVO_MENU_PICTURES_OUT names a folder, there too.
+
+Usage: menu_test.py PROGRAM DATA_DIR READ_SCREEN_TEXT DRIVEN_CLOCK_LIBRARY OUT_DIR [--no-hud]
 """
 
 import os
+import shutil
 
 from rolvotest.driven_clock import DrivenClock
-from rolvotest.hud_screen import BANNER, ITEM, Screen
+from rolvotest.menu_screen import (BANNER, HELD, ITEM, TURN_MS, MenuScreen, expect_chosen, expect_lines,
+                                   some_key_moves)
 from rolvotest.x_session import Keyboard, fail, find_window, finish, run_test, session
 
-TURN_MS = 16
-HELD = [TURN_MS] * 2
-# Longer than a move's 300 ms, so that a player who may move has moved.
-A_MOVE = [TURN_MS] * 30
 ARROWS = ["Up", "Right", "Down", "Left"]
 # Long enough for dice to rise in a game that went on.
 UNDER_THE_MENU = [TURN_MS] * 600
 # Player 2's keys that on the menu's Resume turn nothing: only a game that
 # was not paused would change the picture for them.
 SIDEWAYS = ["d", "a"]
+# From the main menu to Online's Join a game: Play the computer, Online; Host a game.
+TO_JOIN = ["Down", "Down", "Return", "Down", "Down", "Return"]
+TYPED = "K7M"
 
 
-def expect_lines(screen, ink, expected, what):
-    seen = screen.lines(ink)
-    if seen != expected:
-        fail("%s: read %r, expected %r" % (what, seen, expected))
-    print("%s: %r" % (what, seen))
+def save_picture(screen, out_dir, name):
+    saved = os.path.join(out_dir, name)
+    screen.shot().save_png(saved)
+    copies = os.environ.get("ROLVO_MENU_PICTURES_OUT")
+    if copies:
+        shutil.copyfile(saved, os.path.join(copies, name))
 
 
-def expect_chosen(screen, item, what):
-    """The title and the chosen item in the banner's ink. The reader tells the
-    big title's o from an O by size only, and the help's "ft" runs together:
-    the title is read in any case, and the help not at all."""
-    seen = screen.lines(BANNER)
-    if len(seen) != 3 or seen[0].lower() != "rolvo" or seen[1] != "> %s <" % item:
-        fail("%s: read %r, expected the title and %r chosen" % (what, seen, item))
-    print("%s: %r" % (what, seen))
+def room_code_typed(clock, keyboard, screen, out_dir):
+    """A few letters of a code typed on Join a game, pictured; Esc back to the
+    main menu, whose first item is chosen again."""
+    for name in TO_JOIN + list(TYPED.lower()):
+        clock.press(keyboard, name, HELD)
+    clock.run(HELD)
+    if not any(TYPED in line for line in screen.lines(BANNER) + screen.lines(ITEM)):
+        fail("the code typed, %r, is not on the screen: %r" % (TYPED, screen.lines(BANNER) + screen.lines(ITEM)))
+    save_picture(screen, out_dir, "menu_code.png")
+    for name in ["Escape", "Escape", "Up", "Up"]:
+        clock.press(keyboard, name, HELD)
+    clock.run(HELD)
 
 
-def some_key_moves(clock, keyboard, screen, keys):
-    """Whether holding one of the keys changes the picture: a player walked."""
-    for name in keys:
-        before = screen.shot()
-        clock.press(keyboard, name, A_MOVE)
-        clock.run(A_MOVE)
-        if before.differing_fraction(screen.shot()) > 0:
-            return True
-    return False
-
-
-def main(program_path, data_dir, reader, clock_library, *options):
+def main(program_path, data_dir, reader, clock_library, out_dir, *options):
     clock = DrivenClock(clock_library)
     command = [os.path.abspath(program_path), "--menu", "--seed", "1"] + list(options)
     with clock, session(command, data_dir, **clock.env()) as (program, env, display_name):
         window_id = find_window(program, env)
-        screen = Screen(display_name, window_id, reader)
+        screen = MenuScreen(display_name, window_id, reader)
         keyboard = Keyboard(display_name)
         clock.run(HELD)
         expect_chosen(screen, "Two players", "the main menu")
         expect_lines(screen, ITEM, ["Play the computer: level 2", "Online", "Replays", "Settings", "Quit"],
                      "the other items")
+        if not options:
+            save_picture(screen, out_dir, "menu.png")
+            room_code_typed(clock, keyboard, screen, out_dir)
+            expect_chosen(screen, "Two players", "back on the main menu")
 
         clock.press(keyboard, "Return", HELD)
         clock.run(HELD)
