@@ -1,12 +1,15 @@
 #include "app/app.h"
 #include "audio/audio.h"
 #include "hud/hud.h"
+#include "platform/clipboard.h"
 #include "render/render.h"
 #include "session/apply_settings.h"
+#include "session/in_game_menu.h"
 #include "session/session.h"
 
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -119,6 +122,18 @@ LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             // Bit 30 marks an auto-repeat: a held key acts once.
             if (msg == WM_KEYDOWN && !(lParam & (LPARAM{1} << 30))) OnSessionKey(wParam);
             break;
+        // The pointer and pastes work the menu, and nothing else of the game.
+        case WM_LBUTTONDOWN: {
+            const int item = MenuItemAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            if (item >= 0) TakeMenuCommand(PointAtItem{item});
+            return 0;
+        }
+        case WM_PASTE:
+            if (MenuShown()) {
+                const std::string text = ReadPastedText();
+                TakeMenuCommand(PastedText{text});
+            }
+            return 0;
         case WM_SIZE: {
             RECT rcWindowClient{};
             GetClientRect(hWnd, &rcWindowClient);

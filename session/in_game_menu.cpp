@@ -41,8 +41,14 @@ void PlayHere(bool computer) {
     StartLocalGame(FirstGameSeed());
 }
 
+// The command line's server wins over the settings', as its other options do.
+const std::string& OnlineServer() {
+    return g_options.server.empty() ? g_settings.server : g_options.server;
+}
+
 void PlayOnline(RoomCode join, bool quick) {
-    StartOnline(SeatSettings(g_settings.server, join, quick, g_settings.computerLevel), {false, false}, "");
+    StartOnline(SeatSettings(OnlineServer(), join, quick, g_settings.computerLevel), {false, false},
+                g_options.saveReplay);
 }
 
 }  // namespace
@@ -63,10 +69,14 @@ void OpenMenu(bool resume) {
 }
 
 void TakeMenuKey(WPARAM vk) {
+    const Menu& menu = SessionMenu();
+    if (const std::optional<MenuCommand> command = MenuCommandForKey(vk, menu.TakesText(), menu.WaitsForKey()))
+        TakeMenuCommand(*command);
+}
+
+void TakeMenuCommand(const MenuCommand& command) {
     Menu& menu = SessionMenu();
-    const std::optional<MenuCommand> command = MenuCommandForKey(vk, menu.TakesText(), menu.WaitsForKey());
-    if (!command) return;
-    MenuResult result = menu.Take(*command);
+    MenuResult result = menu.Take(command);
     if (result.settingsChanged) KeepAndApply(menu.settings());
     if (std::holds_alternative<ResumeGame>(result.choice))
         ShowOverMode(false);
@@ -87,7 +97,9 @@ void RunMenuChoice() {
                    [](const PlayQuickMatch&) { PlayOnline(kNoRoomCode, true); },
                    [](const HostGame&) { PlayOnline(kNoRoomCode, false); },
                    [](const JoinGame& join) { PlayOnline(join.code, false); },
-                   [](const WatchGame& watch) { StartWatching(ServerAt(g_settings.server), watch.code, ""); },
+                   [](const WatchGame& watch) {
+                       StartWatching(ServerAt(OnlineServer()), watch.code, g_options.saveReplay);
+                   },
                    // It has said why on standard error; the menu is where the player was.
                    [](const PlayReplay& replay) {
                        if (!StartReplay(replay.path.c_str())) OpenMenu(true);

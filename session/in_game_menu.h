@@ -22,6 +22,8 @@ bool MenuShown();
 void OpenMenu(bool resume);
 // A key went down while the menu is shown (session/menu_keys.h).
 void TakeMenuKey(WPARAM vk);
+// A command from the pointer or a paste while the menu is shown.
+void TakeMenuCommand(const MenuCommand& command);
 // At the start of the session's turn, between frames: begins the mode the
 // menu chose (session/mode_switches.h), or ends the program as closing the
 // window does.

@@ -14,7 +14,7 @@ import os
 from Xlib import display as xdisplay
 
 from rolvotest.driven_clock import DrivenClock
-from rolvotest.hud_screen import read_text
+from rolvotest.hud_screen import screen_lines
 from rolvotest.play_screen import capture
 from rolvotest.x_session import Keyboard, fail, find_window, finish, run_test, session
 
@@ -43,9 +43,7 @@ class Screen:
         return capture(self.window)
 
     def lines(self, ink):
-        shot = self.shot()
-        text = read_text(self.reader, shot, (0, 0, shot.width, shot.height), ink)
-        return [line for line in text.split("\n") if line]
+        return screen_lines(self.reader, self.shot(), ink)
 
 
 def expect_lines(screen, ink, expected, what):

@@ -26,6 +26,15 @@ def read_text(reader, shot, region, ink):
     return result.stdout.rstrip("\n")
 
 
+def screen_lines(reader, shot, ink, part=(0, 0, 1, 1)):
+    """The lines of text in the ink, empty ones left out, in the part of the
+    picture (left, top, right, bottom, as fractions of its size)."""
+    left, top, right, bottom = part
+    region = (round(left * shot.width), round(top * shot.height), round(right * shot.width),
+              round(bottom * shot.height))
+    return [line for line in read_text(reader, shot, region, ink).split("\n") if line]
+
+
 def corners(reader, shot, inks):
     """What the top-left corner shows in player 1's colour and the top-right
     one in player 2's, the inks (0xRRGGBB, game_plan's playerColors)."""
