@@ -1,6 +1,6 @@
 """The browser build in headless Chromium, against the native program.
 
-The page deals the board of the native play test's seed (?seed=N), and its
+The page deals the board of the native play test's seed at once (?play&seed=N), and its
 clock is the test's, as the native program's is (performance.now, which the
 program's clock reads, is replaced before the module starts, and moves on only
 by the test's ticks): the canvas must equal a picture of the native program's
@@ -161,7 +161,7 @@ def page_weight(browser, folder, address):
 def play_in_page(browser, folder, address, plan, native_lines, native_shot, colours, out_dir, reader):
     browser.call("Page.addScriptToEvaluateOnNewDocument", source=DRIVEN_CLOCK)
     started = time.monotonic()
-    browser.navigate(address + "?seed=%d" % plan["seed"])
+    browser.navigate(address + "?play&seed=%d" % plan["seed"])
     browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
         "document.getElementById('canvas').style.visibility === 'visible'"), PATIENCE)
     picture = canvas_picture(browser)

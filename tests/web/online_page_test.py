@@ -26,7 +26,8 @@ paste on Join a game's shows the code it held, and Host a game makes a room
 through the server that served the page, whose code the canvas shows. The
 native program opens on its menu too, naming the same server, and joins with
 the code typed in; the page says "You are red", the program "You are blue",
-and a pause of either side comes at the same tick on both.
+and a pause of either side comes at the same tick on both; the replay is
+kept in the file the page's "Save replay" offers.
 
 Each of the three is a test of its own, so that they can run side by side.
 
@@ -220,6 +221,8 @@ def page_menu_hosts(stack, browser, address, rolvo, data_dir, reader):
     resumed = both_at_same_tick((page, program), "Game resumed", program, "p")
     print("from the menus: room %s, paused at tick %d by the page, resumed at %d by the program" % (
         code, paused, resumed))
+    browser.wait_for("the menu's match to keep its replay where the page's link reads it", lambda: browser.evaluate(
+        "!document.getElementById('save-replay').hidden && Module.FS.analyzePath(kReplayFile).exists"), PATIENCE)
 
 
 def page_joins(stack, browser, address, rolvo, data_dir, rng, replay):
