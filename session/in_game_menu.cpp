@@ -70,7 +70,8 @@ void OpenMenu(bool resume) {
 
 void TakeMenuKey(WPARAM vk) {
     const Menu& menu = SessionMenu();
-    if (const std::optional<MenuCommand> command = MenuCommandForKey(vk, menu.TakesText(), menu.WaitsForKey()))
+    if (const std::optional<MenuCommand> command =
+            MenuCommandForKey(vk, menu.TakesText(), menu.WaitsForKey()))
         TakeMenuCommand(*command);
 }
 

@@ -7,6 +7,7 @@
 
 #include "settings/settings.h"
 
+// --server and --save-replay serve the menu's online play too.
 struct Options {
     bool hud = true;                    // --no-hud: no text over the picture
     bool computer[2] = {false, false};  // --cpu 2, --cpu 1,2: players the computer steers
@@ -16,9 +17,9 @@ struct Options {
     bool host = false;                  // --host: make a room for online play, as player 1
     std::string join;                   // --join CODE: play online in that room, as player 2
     bool quick = false;                 // --quick: play online whoever else is waiting
-    std::string server;                 // --server HOST:PORT: the server of online play, the menu's too; empty: the default
+    std::string server;                 // --server HOST:PORT: the server of online play; empty: the default
     std::string watch;                  // --watch CODE: follow the match in that room, playing no seat
-    std::string saveReplay;             // --save-replay FILE: where the online match's replay goes, the menu's too
+    std::string saveReplay;             // --save-replay FILE: where the online match's replay goes
     std::string replay;                 // --replay FILE: play a replay file back
     bool menu = false;                  // --menu: open on the main menu, over a dealt board
 
