@@ -26,10 +26,10 @@ def read_text(reader, shot, region, ink):
     return result.stdout.rstrip("\n")
 
 
-def screen_lines(reader, shot, ink, part=(0, 0, 1, 1)):
-    """The lines of text in the ink, empty ones left out, in the part of the
+def screen_lines(reader, shot, ink, area=(0, 0, 1, 1)):
+    """The lines of text in the ink, empty ones left out, in the area of the
     picture (left, top, right, bottom, as fractions of its size)."""
-    left, top, right, bottom = part
+    left, top, right, bottom = area
     region = (round(left * shot.width), round(top * shot.height), round(right * shot.width),
               round(bottom * shot.height))
     return [line for line in read_text(reader, shot, region, ink).split("\n") if line]

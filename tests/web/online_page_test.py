@@ -187,8 +187,8 @@ def page_menu_hosts(stack, browser, address, rolvo, data_dir, reader):
                      XDG_CONFIG_HOME=stack.enter_context(tempfile.TemporaryDirectory()))
     window = xdisplay.Display(program.display).create_resource_object("window", program.window)
 
-    def native_lines(ink, part=(0, 0, 1, 1)):
-        return screen_lines(reader, capture(window), ink, part)
+    def native_lines(ink, area=(0, 0, 1, 1)):
+        return screen_lines(reader, capture(window), ink, area)
 
     # A key pressed again at once is taken for the first one's repeat: each
     # waits until the program has shown what the last did.

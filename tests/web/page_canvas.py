@@ -56,13 +56,13 @@ class Canvas:
     def shot(self):
         return shot_of(frame_picture(self.browser))
 
-    def lines(self, ink, part=(0, 0, 1, 1)):
-        """The lines of text of the ink in the part (hud_screen.screen_lines)."""
-        return screen_lines(self.reader, self.shot(), ink, part)
+    def lines(self, ink, area=(0, 0, 1, 1)):
+        """The lines of text of the ink in the area (hud_screen.screen_lines)."""
+        return screen_lines(self.reader, self.shot(), ink, area)
 
-    def wait_lines(self, what, ink, condition, part=(0, 0, 1, 1)):
+    def wait_lines(self, what, ink, condition, area=(0, 0, 1, 1)):
         """Waits until condition(the lines) holds; returns what it gave."""
-        return wait_for(what, lambda: condition(self.lines(ink, part)), PATIENCE)
+        return wait_for(what, lambda: condition(self.lines(ink, area)), PATIENCE)
 
     def click(self, text, ink):
         """A click of the left button in the middle of the line that reads
