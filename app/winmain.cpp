@@ -2,6 +2,7 @@
 #include "app/full_screen.h"
 #include "audio/audio.h"
 #include "hud/hud.h"
+#include "platform/clipboard.h"
 #include "render/render.h"
 #include "session/apply_settings.h"
 #include "session/in_game_menu.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 namespace {
 

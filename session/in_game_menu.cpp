@@ -46,7 +46,8 @@ void PlayHere(bool computer) {
 }
 
 void PlayOnline(RoomCode join, bool quick) {
-    StartOnline(SeatSettings(OnlineServer(), join, quick, g_settings.computerLevel), {false, false}, "");
+    StartOnline(SeatSettings(OnlineServer(), join, quick, g_settings.computerLevel), {false, false},
+                g_options.saveReplay);
 }
 
 void TakeMenuCommand(const MenuCommand& command) {
@@ -135,7 +136,9 @@ void RunMenuChoice() {
                    [](const PlayQuickMatch&) { PlayOnline(kNoRoomCode, true); },
                    [](const HostGame&) { PlayOnline(kNoRoomCode, false); },
                    [](const JoinGame& join) { PlayOnline(join.code, false); },
-                   [](const WatchGame& watch) { StartWatching(ServerAt(OnlineServer()), watch.code, ""); },
+                   [](const WatchGame& watch) {
+                       StartWatching(ServerAt(OnlineServer()), watch.code, g_options.saveReplay);
+                   },
                    // It has said why on standard error; the menu is where the player was.
                    [](const PlayReplay& replay) {
                        if (!StartReplay(replay.path.c_str())) OpenMenu(true);

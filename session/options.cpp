@@ -217,12 +217,14 @@ bool ParseOptions(const char* commandLine, Options* options, std::string* error)
         *error = "--seed is for a game on this machine: online, the server deals";
         return false;
     }
-    if (!options->server.empty() && !options->online() && !options->menu) {
+    // The menu's online play goes through the server named, and keeps its replay there.
+    const bool mayGoOnline = options->online() || options->menu;
+    if (!options->server.empty() && !mayGoOnline) {
         *error = "--server goes with --host, --join, --quick, --watch or --menu";
         return false;
     }
-    if (!options->saveReplay.empty() && !options->online()) {
-        *error = "--save-replay goes with --host, --join, --quick or --watch";
+    if (!options->saveReplay.empty() && !mayGoOnline) {
+        *error = "--save-replay goes with --host, --join, --quick, --watch or --menu";
         return false;
     }
     return true;
@@ -236,7 +238,7 @@ const char* OptionsUsage() {
             "             [--host | --join CODE | --quick | --watch CODE] [--server HOST:PORT] "
             "[--save-replay FILE]\n"
             "       rolvo [--no-hud] --replay FILE\n"
-            "       rolvo [--no-hud] --menu\n";
+            "       rolvo [--no-hud] --menu [--server HOST:PORT] [--save-replay FILE]\n";
         for (const Option& option : Table())
             text += UsageLine(option);
         return text;

@@ -7,6 +7,7 @@
 
 #include "settings/settings.h"
 
+// --server and --save-replay serve the menu's online play too.
 struct Options {
     bool hud = true;                    // --no-hud: no text over the picture
     bool computer[2] = {false, false};  // --cpu 2, --cpu 1,2: players the computer steers

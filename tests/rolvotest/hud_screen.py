@@ -32,6 +32,20 @@ def read_text(reader, shot, region, ink):
     return result.stdout.rstrip("\n")
 
 
+def screen_lines(reader, shot, ink, area=(0, 0, 1, 1)):
+    """The lines of text in the ink, empty ones left out, in the area of the
+    picture (left, top, right, bottom, as fractions of its size)."""
+    left, top, right, bottom = area
+    region = (round(left * shot.width), round(top * shot.height), round(right * shot.width),
+              round(bottom * shot.height))
+    return region_lines(reader, shot, region, ink)
+
+
+def region_lines(reader, shot, region, ink):
+    """The lines of text in the ink in the region (left, top, right, bottom, in pixels), empty ones left out."""
+    return [line for line in read_text(reader, shot, region, ink).split("\n") if line]
+
+
 def corners(reader, shot, inks):
     """What the top-left corner shows in player 1's colour and the top-right
     one in player 2's, the inks (0xRRGGBB, game_plan's playerColors)."""
@@ -67,8 +81,7 @@ class Screen:
     def lines(self, ink, shot=None, region=None):
         """The lines in the ink, of the whole window or the region (left, top, right, bottom)."""
         shot = shot or self.shot()
-        text = read_text(self.reader, shot, region or (0, 0, shot.width, shot.height), ink)
-        return [line for line in text.split("\n") if line]
+        return region_lines(self.reader, shot, region or (0, 0, shot.width, shot.height), ink)
 
     def place_of(self, line, inks):
         """The middle of the band of rows where one of the inks draws the

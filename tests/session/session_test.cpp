@@ -69,6 +69,8 @@ TEST(ParseOptions, ReadsOnlinePlay) {
          "K7M2QX", "a.rlvr"},
         {"--host --save-replay a.rlvr", true, "", "", false, "", "a.rlvr"},
         {"--replay a.rlvr --no-hud", false, "", "", false, "", "", "a.rlvr"},
+        // The menu goes online through them.
+        {"--menu --server h:1 --save-replay a.rlvr", false, "", "h:1", false, "", "a.rlvr"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commandLine);

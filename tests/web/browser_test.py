@@ -1,6 +1,6 @@
 """The browser build in headless Chromium, against the native program.
 
-The page deals the board of the native play test's seed (?seed=N), and its
+The page deals the board of the native play test's seed at once (?play&seed=N), and its
 clock is the test's, as the native program's is (performance.now, which the
 program's clock reads, is replaced before the module starts, and moves on only
 by the test's ticks): the canvas must equal a picture of the native program's
@@ -23,7 +23,6 @@ Exits with 77 (skipped) only where Chromium is not installed. Pictures that
 differ are left in OUT_DIR.
 """
 
-import base64
 import gzip
 import json
 import os
@@ -33,11 +32,12 @@ import urllib.parse
 
 from Xlib import display as xdisplay
 
-from rolvotest.devtools import KEYS, Browser, decode_png, installed, serve
+from page_canvas import frame_picture, shot_of
+from rolvotest.devtools import KEYS, Browser, installed, serve
 from rolvotest.driven_clock import DrivenClock
 from rolvotest.game_plan import scripted_game, step_key, tints
 from rolvotest.hud_screen import corners
-from rolvotest.play_screen import BLUE, START_EYE, Shot, capture, check_screen, face_colours
+from rolvotest.play_screen import BLUE, START_EYE, capture, check_screen, face_colours
 from rolvotest.scripted_play import START_LINES, play
 from rolvotest.x_session import PATIENCE, fail, find_window, run_test, session
 
@@ -107,14 +107,6 @@ def canvas_picture(browser):
     return lambda: browser.screenshot(rect)
 
 
-def frame_picture(browser):
-    """The frame the game draws next, read from the canvas in that very
-    animation frame."""
-    data = browser.evaluate("new Promise(done => requestAnimationFrame(() => "
-                            "done(document.getElementById('canvas').toDataURL('image/png'))))")
-    return decode_png(base64.b64decode(data.split(",", 1)[1]))
-
-
 def run_clock(browser, ticks):
     browser.evaluate("rolvoClock.run(%s)" % json.dumps(ticks))
 
@@ -131,9 +123,7 @@ def press(browser, name, held):
 
 def hud_corners(reader, image, inks):
     """What the HUD shows in the top corners of a picture of the canvas."""
-    pixels = bytearray(4 * image.width * image.height)
-    pixels[0::4], pixels[1::4], pixels[2::4] = image.rgb[2::3], image.rgb[1::3], image.rgb[0::3]
-    return corners(reader, Shot(image.width, image.height, bytes(pixels)), inks)
+    return corners(reader, shot_of(image), inks)
 
 
 def audio_states(browser):
@@ -171,7 +161,7 @@ def page_weight(browser, folder, address):
 def play_in_page(browser, folder, address, plan, native_lines, native_shot, colours, out_dir, reader):
     browser.call("Page.addScriptToEvaluateOnNewDocument", source=DRIVEN_CLOCK)
     started = time.monotonic()
-    browser.navigate(address + "?seed=%d" % plan["seed"])
+    browser.navigate(address + "?play&seed=%d" % plan["seed"])
     browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
         "document.getElementById('canvas').style.visibility === 'visible'"), PATIENCE)
     picture = canvas_picture(browser)

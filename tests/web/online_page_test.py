@@ -19,9 +19,19 @@ the resumption at the same ticks as they, and ends the game on the same log
 and state hash; once both programs are gone, the page hears that the room
 ended.
 
+After its match, the page that hosts opens with no parameter on the game's
+menu, read off the canvas, at twice as many of the canvas's pixels as the
+page's (the device's pixel ratio 2): a click on Online opens its page, a
+paste on Join a game's shows the code it held, and Host a game makes a room
+through the server that served the page, whose code the canvas shows. The
+native program opens on its menu too, naming the same server, and joins with
+the code typed in; the page says "You are red", the program "You are blue",
+and a pause of either side comes at the same tick on both; the replay is
+kept in the file the page's "Save replay" offers.
+
 Each of the three is a test of its own, so that they can run side by side.
 
-Usage: online_page_test.py WEB_DATA_DIR ROLVO DATA_DIR SERVER WAY
+Usage: online_page_test.py WEB_DATA_DIR ROLVO DATA_DIR SERVER READ_SCREEN_TEXT WAY
 WAY: page_hosts, page_joins or page_watches.
 Exits with 77 (skipped) only where Chromium is not installed.
 """
@@ -30,17 +40,41 @@ import contextlib
 import json
 import os
 import random
+import re
 import sys
+import tempfile
 import time
 
+from Xlib import display as xdisplay
+
+from page_canvas import Canvas
 from rolvotest.devtools import Browser, installed
+from rolvotest.hud_screen import screen_lines
 from rolvotest.online_players import CAUGHT_UP, CONFIRMED, PATIENCE, Player, Server, Side, both_at_same_tick, \
-    check_same_log, fail, play, run_test, start_match
+    check_same_log, fail, play, run_test, start_match, wait_for
+from rolvotest.play_screen import capture
 
 SKIPPED = 77
 KEYS_SECONDS = 5
 # A board fills in about forty seconds when nobody moves.
 GAME_LIMIT = 240
+# The menu's inks (hud/hud_drawing.h): the title, the chosen item and the
+# large text in the banner's colour, the other items in sky blue; the
+# online status line, bottom left, in its own.
+BANNER = 0xFFE640
+ITEM = 0x60D8FF
+STATUS = 0xE0E0E0
+STATUS_LINES = (0, 0.75, 1, 1)
+# A paste as a clipboard holds it: blanks and small letters; the page keeps the code.
+PASTED = " q7m2xk\n"
+PASTED_CODE = "Q7M2XK"
+# A paste on the element with the focus, as the browser makes it of the clipboard.
+PASTE = """(text => {
+  const data = new DataTransfer();
+  data.setData("text/plain", text);
+  document.activeElement.dispatchEvent(new ClipboardEvent("paste", {clipboardData: data, bubbles: true,
+                                                                    cancelable: true}));
+})(%s)"""
 
 
 class PageKeys:
@@ -97,7 +131,7 @@ def play_one_game(host, guest, rng, spectators=()):
     print("the same game log of %d lines on every side, to the end of the game: %s" % (len(logs[0]), logs[0][-1]))
 
 
-def page_hosts(stack, browser, address, rolvo, data_dir, rng):
+def page_hosts(stack, browser, address, rolvo, data_dir, rng, reader):
     page = Page(browser, "http://%s/?host" % address)
     code = page.wait_line(r"^Room (\w{6}): you are player 1$")[1].group(1)
     program = Player(stack, "the program", [rolvo, "--join", code, "--server", address], data_dir)
@@ -106,6 +140,89 @@ def page_hosts(stack, browser, address, rolvo, data_dir, rng):
     play_one_game(page, program, rng)
     program.close()
     page.wait_line(r"^The other player left$")
+    page_menu_hosts(stack, browser, address, rolvo, data_dir, reader)
+
+
+def says_colour(status_lines, code, colour):
+    # The reader joins words by one blank.
+    return any(line.startswith("Room %s You are %s" % (code, colour)) for line in status_lines)
+
+
+def widen_until(side, what, condition):
+    """Holds M, which widens the camera's view, until the condition holds:
+    the board leaves the corners, and the HUD's text there is read against
+    the background, not over the pale dice, which come too close to its
+    inks."""
+    side.keyboard.press("m")
+    try:
+        return wait_for(what, condition, PATIENCE)
+    finally:
+        side.keyboard.release("m")
+
+
+def page_menu_hosts(stack, browser, address, rolvo, data_dir, reader):
+    """The page's menu hosts, the native program's menu joins; the page's
+    canvas at the device's pixel ratio 2, so that a click must be placed in
+    CSS pixels to choose the item under it."""
+    browser.call("Emulation.setDeviceMetricsOverride", width=1024, height=768, deviceScaleFactor=2, mobile=False)
+    page = Page(browser, "http://%s/" % address)
+    canvas = Canvas(browser, reader)
+    canvas.wait_lines("the page's main menu", ITEM,
+                      lambda lines: lines == ["Play the computer: level 2", "Online", "Replays", "Settings"])
+    canvas.click("Online", ITEM)
+    canvas.wait_lines("the online page", ITEM, lambda lines: lines == ["Host a game", "Join a game", "Watch a game"])
+    for key in ("Down", "Down", "Return"):
+        page.tap(key)
+    canvas.wait_lines("the code page", ITEM, lambda lines: lines == [])
+    browser.evaluate(PASTE % json.dumps(PASTED))
+    canvas.wait_lines("the pasted code", BANNER, lambda lines: PASTED_CODE in lines)
+    for key in ("Escape", "Up", "Return"):
+        page.tap(key)
+    code = canvas.wait_lines("the room's code on the canvas", BANNER, lambda lines: next(
+        (match.group(1) for match in map(re.compile(r"^R\w+ (\w{6})$").match, lines) if match), None))
+    print("the canvas shows room %s" % code)
+
+    # The code it joins with is kept in its settings: a folder of its own.
+    program = Player(stack, "the program", [rolvo, "--menu", "--server", address], data_dir,
+                     XDG_CONFIG_HOME=stack.enter_context(tempfile.TemporaryDirectory()))
+    window = xdisplay.Display(program.display).create_resource_object("window", program.window)
+
+    def native_lines(ink, area=(0, 0, 1, 1)):
+        return screen_lines(reader, capture(window), ink, area)
+
+    # A key pressed again at once is taken for the first one's repeat: each
+    # waits until the program has shown what the last did.
+    def choose(item):
+        for _ in range(len(native_lines(ITEM)) + 1):
+            chosen = native_lines(BANNER)[1:2]
+            if chosen == ["> %s <" % item]:
+                program.tap("Return")
+                return
+            program.tap("Down")
+            wait_for("the program's choice to move on from %r" % chosen, lambda: native_lines(BANNER)[1:2] != chosen,
+                     PATIENCE)
+        fail("the program's menu has no %r: %r" % (item, native_lines(ITEM)))
+
+    wait_for("the program's main menu", lambda: "Online" in native_lines(ITEM), PATIENCE)
+    choose("Online")
+    wait_for("the program's online page", lambda: "Join a game" in native_lines(ITEM), PATIENCE)
+    choose("Join a game")
+    for typed in range(1, len(code) + 1):
+        program.tap(code[typed - 1].lower())
+        wait_for("the program to show %s" % code[:typed], lambda: code[:typed] in native_lines(BANNER), PATIENCE)
+    program.tap("Return")
+    program.wait_line(r"^Room %s: you are player 2$" % code)
+    page.wait_line(r"^The other player joined$")
+    widen_until(program, "the program to say it is blue",
+                lambda: says_colour(native_lines(STATUS, STATUS_LINES), code, "blue"))
+    widen_until(page, "the page to say it is red",
+                lambda: says_colour(canvas.lines(STATUS, STATUS_LINES), code, "red"))
+    paused = both_at_same_tick((page, program), "Game paused", page, "p")
+    resumed = both_at_same_tick((page, program), "Game resumed", program, "p")
+    print("from the menus: room %s, paused at tick %d by the page, resumed at %d by the program" % (
+        code, paused, resumed))
+    browser.wait_for("the menu's match to keep its replay where the page's link reads it", lambda: browser.evaluate(
+        "!document.getElementById('save-replay').hidden && Module.FS.analyzePath(kReplayFile).exists"), PATIENCE)
 
 
 def page_joins(stack, browser, address, rolvo, data_dir, rng, replay):
@@ -164,7 +281,7 @@ def page_watches(stack, browser, address, rolvo, data_dir, rng):
 WAYS = {way.__name__: way for way in (page_hosts, page_joins, page_watches)}
 
 
-def main(folder, rolvo, data_dir, server_program, way_name):
+def main(folder, rolvo, data_dir, server_program, reader, way_name):
     if not installed():
         print("SKIPPED: Chromium is not installed")
         sys.exit(SKIPPED)
@@ -176,7 +293,7 @@ def main(folder, rolvo, data_dir, server_program, way_name):
         replay = os.path.join(folder, "online_page_test_%d.rlvr" % os.getpid())
         with contextlib.ExitStack() as stack:
             stack.callback(lambda: os.path.exists(replay) and os.remove(replay))
-            arguments = (replay,) if way is page_joins else ()
+            arguments = {page_joins: (replay,), page_hosts: (reader,)}.get(way, ())
             way(stack, browser, "127.0.0.1:%d" % server.port, rolvo, data_dir, rng, *arguments)
         browser.pump(0.5)
         if browser.console_errors():
