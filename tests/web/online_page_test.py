@@ -173,13 +173,16 @@ def page_menu_hosts(stack, browser, address, rolvo, data_dir, reader):
     canvas.wait_lines("the online page", ITEM, lambda lines: lines == ["Host a game", "Join a game", "Watch a game"])
     for key in ("Down", "Down", "Return"):
         page.tap(key)
-    canvas.wait_lines("the code page", ITEM, lambda lines: lines == [])
+    canvas.wait_lines("the code page", BANNER, lambda lines: "Join a game" in lines)
     browser.evaluate(PASTE % json.dumps(PASTED))
     canvas.wait_lines("the pasted code", BANNER, lambda lines: PASTED_CODE in lines)
     for key in ("Escape", "Up", "Return"):
         page.tap(key)
+    # The waiting page shows the code large, alone on its line; no page title
+    # is a code, having letters the codes leave out.
     code = canvas.wait_lines("the room's code on the canvas", BANNER, lambda lines: next(
-        (match.group(1) for match in map(re.compile(r"^R\w+ (\w{6})$").match, lines) if match), None))
+        (match.group(1) for match in map(re.compile(r"^(?:R\w+ )?([2-9A-HJ-NP-Z]{6})$").match, lines) if match),
+        None))
     print("the canvas shows room %s" % code)
 
     # The code it joins with is kept in its settings: a folder of its own.
