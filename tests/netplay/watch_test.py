@@ -16,43 +16,12 @@ import random
 import re
 import tempfile
 
+from rolvotest.replay_file import read_replay
 from rolvotest.online_players import CAUGHT_UP, CONFIRMED, Player, check_same_log, fail, pause_and_close, play, \
     run_test, serve, start_match
 
 CATCH_UP_SECONDS = 1.0
-HEADER_BYTES = 15
 TICK_MS = 16
-
-
-def read_varint(data, at):
-    value = shift = 0
-    while True:
-        byte = data[at]
-        at += 1
-        value |= (byte & 0x7f) << shift
-        shift += 7
-        if not byte & 0x80:
-            return value, at
-
-
-def read_replay(data):
-    """The replay file's header and its two seats' input bytes, tick by tick."""
-    if data[:4] != b"RLVR":
-        fail("the saved replay is not one")
-    ticks = int.from_bytes(data[11:15], "little")
-    seats, at = [], HEADER_BYTES
-    for _ in range(2):
-        inputs = bytearray()
-        while len(inputs) < ticks:
-            byte = data[at]
-            at += 1
-            length = (byte >> 5) + 1
-            if length == 8:
-                extra, at = read_varint(data, at)
-                length += extra
-            inputs += bytes([byte & 0x1f]) * length
-        seats.append(bytes(inputs))
-    return data[:11], seats
 
 
 def write_replay(header, seats):
