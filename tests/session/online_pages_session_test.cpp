@@ -183,7 +183,6 @@ TEST_F(OnlinePagesSession, APageClosedStaysClosedUntilANewStateAndARematchNeedsB
     TurnFrames(100);
     EXPECT_FALSE(MenuShown()) << "the game-over page again";
 
-    StandardOutputKept console;
     other->match.ChooseRematch();
     ASSERT_TRUE(TurnUntil([] {
         const MenuView view = SessionMenu().View();
@@ -192,10 +191,14 @@ TEST_F(OnlinePagesSession, APageClosedStaysClosedUntilANewStateAndARematchNeedsB
     TurnFrames(200);
     EXPECT_EQ(other->NewGameTick(), -1) << "a new game on one side's choice";
     EXPECT_EQ(SessionMenu().View().items.front(), "Rematch");
+    // Kept only until the new game, so that the test's own failures are seen.
+    StandardOutputKept console;
     Press(VK_RETURN);
-    ASSERT_TRUE(TurnUntil([&] { return other->NewGameTick() >= 0 && !MenuShown(); }));
+    const bool begun = TurnUntil([&] { return other->NewGameTick() >= 0 && !MenuShown(); });
     TurnFrames(10);
-    EXPECT_EQ(OtherPlayer::TickAfter(console.Text(), OtherPlayer::kNewGame), other->NewGameTick());
+    const std::string said = console.Text();
+    ASSERT_TRUE(begun);
+    EXPECT_EQ(OtherPlayer::TickAfter(said, OtherPlayer::kNewGame), other->NewGameTick());
     EXPECT_FALSE(OnlineStatusNow()->gameOver);
 }
 
