@@ -121,7 +121,7 @@ protected:
 
     // Turns both sides a frame at a time until `done`; false after the limit.
     bool TurnUntil(const std::function<bool()>& done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done()) {
             if (std::chrono::steady_clock::now() > limit) return false;
             Turn();
@@ -183,6 +183,8 @@ TEST_F(OnlinePagesSession, APageClosedStaysClosedUntilANewStateAndARematchNeedsB
     TurnFrames(100);
     EXPECT_FALSE(MenuShown()) << "the game-over page again";
 
+    // Its choice counts once its own game is over.
+    ASSERT_TRUE(TurnUntil([&] { return other->match.status().gameOver; }));
     other->match.ChooseRematch();
     ASSERT_TRUE(TurnUntil([] {
         const MenuView view = SessionMenu().View();
