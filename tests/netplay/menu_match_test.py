@@ -38,7 +38,7 @@ WIDER_VIEW = "M"
 # Far more than anything here takes: only a screen that never comes fails.
 WAIT_SECONDS = 40
 CODE = re.compile(r"[A-Z0-9]{6}")
-# Enough for the computer to have walked, many times over.
+# Pictures enough for the computer to walk a few cells in.
 COMPUTER_PICTURES = 30
 SAVED = "Replay saved to "
 # An input byte's command (game/direction.h), under its flags.
@@ -118,6 +118,17 @@ def main_menu(lines):
     return len(lines) >= 2 and lines[0].lower() == "rolvo" and lines[1] == "> Two players <"
 
 
+def status_says(side, words, what):
+    """Waits until the side's status line holds the words. Over the dice it
+    cannot be read: the camera's field widens while the key is held, until
+    no die lies under it."""
+    side.keyboard.press(WIDER_VIEW)
+    try:
+        side.wait_screen(STATUS, lambda lines: any(words in line for line in lines), what)
+    finally:
+        side.keyboard.release(WIDER_VIEW)
+
+
 def host_and_join(sides):
     """The first hosts, the second joins with the code on the first's
     screen: both are in the game, red and blue."""
@@ -133,14 +144,7 @@ def host_and_join(sides):
     code = next(line for line in waiting if CODE.fullmatch(line))
     guest.keys("Down", "Down", "Return", *code.lower(), "Return")
     for side, colour in zip(sides, ("red", "blue")):
-        # Over the dice the status line cannot be read: the camera's field
-        # widens while the key is held, until no die lies under it.
-        side.keyboard.press(WIDER_VIEW)
-        try:
-            side.wait_screen(STATUS, lambda lines: any("You are %s" % colour in line for line in lines),
-                             "in room %s" % code)
-        finally:
-            side.keyboard.release(WIDER_VIEW)
+        status_says(side, "You are %s" % colour, "in room %s" % code)
     host.wait_screen(BANNER, lambda lines: "Waiting for the other player" not in lines, "the waiting page gone")
     return code
 
@@ -208,11 +212,7 @@ def main(program, data_dir, server_program, reader, entry):
 
         guest.wait_screen(BANNER, page("The other player left", "Play on against the computer"), "the host gone")
         guest.keys("Return")
-        guest.keyboard.press(WIDER_VIEW)
-        try:
-            guest.wait_screen(STATUS, lambda lines: any("offline" in line for line in lines), "the computer seated")
-        finally:
-            guest.keyboard.release(WIDER_VIEW)
+        status_says(guest, "offline", "the computer seated")
         game_runs_on([guest], COMPUTER_PICTURES)
         guest.keys("Escape")
         guest.wait_screen(BANNER, page("Leave the match?", "Leave the match"), "Esc against the computer")
