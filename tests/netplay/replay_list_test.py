@@ -17,7 +17,7 @@ from rolvotest.driven_clock import DrivenClock
 from rolvotest.menu_screen import BANNER, HELD, ITEM, TURN_MS, MenuScreen
 from rolvotest.online_players import CONFIRMED, fail, pause_and_close, play, run_test, serve, start_match
 from rolvotest.x_session import Keyboard, find_window, session
-from replay_bytes import read_replay, write_replay
+from rolvotest.replay_file import read_replay, write_replay
 
 # The main menu's Replays: below Two players, Play the computer and Online.
 TO_REPLAYS = ["Down", "Down", "Down", "Return"]

@@ -16,9 +16,9 @@ import random
 import re
 import tempfile
 
+from rolvotest.replay_file import read_replay, write_replay
 from rolvotest.online_players import CAUGHT_UP, CONFIRMED, Player, check_same_log, fail, pause_and_close, play, \
     run_test, serve, start_match
-from replay_bytes import read_replay, write_replay
 
 CATCH_UP_SECONDS = 1.0
 TICK_MS = 16

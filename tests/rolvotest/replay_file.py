@@ -1,5 +1,6 @@
-"""The replay file's bytes as the tests read and write them: the header,
-then each seat's inputs in runs (protocol/replay_file.h)."""
+"""Replay files as protocol/protocol.md lays them out (layout 1): the header
+and both seats' input bytes, tick by tick; read, and written back for a
+replay of the tests' own making."""
 
 from rolvotest.x_session import fail
 
