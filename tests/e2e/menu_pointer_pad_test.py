@@ -83,7 +83,9 @@ def host_by_mouse(clock, display_name, window_id, screen, alphabet):
     clock.wheel(pointer.mouse, -WHEEL_NOTCHES)
     clock.run(HELD)
     # Player 1's Up and Down scrolled off: the chosen item stays among those shown.
-    expect_banner_line(screen, lambda line: line.startswith("> Player 1 Left"), "Settings scrolled by the wheel")
+    # The reader may not split the "ft" of "Left:": the item's own value says which it is.
+    expect_banner_line(screen, lambda line: re.fullmatch(r"> Player 1 Le\S*: Left <", line) is not None,
+                       "Settings scrolled by the wheel")
     clock.press(keyboard, "Escape", HELD)
 
     pointer.click("Online")

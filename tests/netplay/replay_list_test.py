@@ -55,13 +55,16 @@ def main(rolvo, data_dir, server_program, reader, clock_library):
                                   guest_env=account)
         play((host, guest), 4, rng)
         pause_and_close(host, guest)
-        ended = CONFIRMED.match([line for line in host.lines()[host.closed_at:] if CONFIRMED.match(line)][0])
 
         folder = os.path.join(account["XDG_DATA_HOME"], "rolvo", "replays")
         # Each seat's file is named by when that side began: the guest's may be a second later.
         saved = sorted(sorted(os.listdir(folder)), key=lambda name: name.split("-")[1:3], reverse=True)
         if len(saved) != 2:
             fail("the two sides left %r" % saved)
+        # Each side's replay ends where that side last confirmed, which may be a tick apart.
+        newest_side = host if saved[0].endswith("-player1" + os.path.splitext(saved[0])[1]) else guest
+        ended = CONFIRMED.match([line for line in newest_side.lines()[newest_side.closed_at:]
+                                 if CONFIRMED.match(line)][0])
         with open(os.path.join(folder, saved[0]), "rb") as match:
             header, seats = read_replay(match.read())
         with open(os.path.join(folder, OLDER), "wb") as older:
@@ -96,8 +99,8 @@ def main(rolvo, data_dir, server_program, reader, clock_library):
         else:
             fail("the replay said no end at tick %s: %r" % (ended.group(1), program.lines()[-5:]))
         if end.group(1) != ended.group(2):
-            fail("the replay ended on %s at tick %s, the host on %s" % (end.group(1), ended.group(1), ended.group(2)))
-        print("the newest replay plays back to tick %s and state hash %s, as the host ended" % ended.groups())
+            fail("the replay ended on %s at tick %s, its side on %s" % (end.group(1), ended.group(1), ended.group(2)))
+        print("the newest replay plays back to tick %s and state hash %s, as its side ended" % ended.groups())
         program.kill()
 
 
