@@ -1,6 +1,7 @@
 #include "menu/notice_page.h"
 
 #include "menu/pages.h"
+#include "menu/wrapped_lines.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ std::vector<ListItem> Items(const std::vector<NoticeItem>& items) {
 }  // namespace
 
 NoticePage::NoticePage(Notice notice, const MenuContext& context)
-    : ListPage(notice.title, Items(notice.items), kMoveHelp, context, notice.lines),
+    : ListPage(notice.title, Items(notice.items), kMoveHelp, context, WrappedLines(notice.lines)),
       large_(std::move(notice.large)),
       backId_(notice.backId) {}
 

@@ -1,4 +1,5 @@
 #include "menu/menu.h"
+#include "menu/wrapped_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,29 @@ TEST(MenuNotice, ItemsAnswerTheirIdsAndBackAnswersItsOwn) {
     result = f.Run({kBack});
     EXPECT_EQ(std::get<NoticeAnswer>(result.choice).id, 8);
     EXPECT_EQ(f.menu.View().title, "Rolvo") << "the page under the notice shows again";
+}
+
+TEST(MenuNotice, LongLinesAreCutAtBlanksToFitTheWindow) {
+    const struct {
+        std::vector<std::string> lines;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {{"Two players are in it already: make a room of your own, or watch this one"},
+         {"Two players are in it already: make", "a room of your own, or watch this", "one"}},
+        {{"Short", "Nothing answers at 127.0.0.1:54321; still trying"},
+         {"Short", "Nothing answers at 127.0.0.1:54321;", "still trying"}},
+        {{"An-unbroken-word-longer-than-the-line-itself-stands-alone here"},
+         {"An-unbroken-word-longer-than-the-line-itself-stands-alone", "here"}},
+        {{"  blanks   between  "}, {"blanks between"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WrappedLines(c.lines), c.shown);
+        for (const std::string& line : WrappedLines(c.lines))
+            if (line.find(' ') != std::string::npos) EXPECT_LE(line.size(), kLongestMenuLine) << line;
+    }
+    MenuFixture f(true);
+    f.menu.ShowNotice({.title = "Room K7M2QX is full", .lines = {cases[0].lines}});
+    EXPECT_EQ(f.menu.View().lines, cases[0].shown) << "a notice shows its lines cut";
 }
 
 }  // namespace

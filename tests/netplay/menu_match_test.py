@@ -12,12 +12,19 @@ screen shows, or a console says where no screen does (the game log), within
 a generous limit. A rematch needs a full board, longer than this test may
 take: tests/session/online_pages_session_test.cpp plays it in one process.
 
-Usage: menu_match_test.py ROLVO DATA_DIR SERVER READ_SCREEN_TEXT DESKTOP_ENTRY
+With --dead-ends, the menu's dead ends instead: while the two are in their
+room a third program tries to join it and hears it is full, then tries a
+code no room has; a fourth, whose settings name a port where nothing
+answers, tries to host. Each reads its page and goes back to the main menu
+by it.
+
+Usage: menu_match_test.py ROLVO DATA_DIR SERVER READ_SCREEN_TEXT DESKTOP_ENTRY [--dead-ends]
 """
 
 import contextlib
 import os
 import re
+import socket
 import subprocess
 import tempfile
 
@@ -32,6 +39,7 @@ from rolvotest.x_session import PATIENCE, REPORT, Keyboard, fail, find_window, p
 # The inks (hud/hud_drawing.h): titles, codes and the chosen item; the HUD's
 # status line.
 BANNER = 0xFFE640
+ITEM = 0x60D8FF
 STATUS = 0xE0E0E0
 STATUS_HEIGHT = 60
 WIDER_VIEW = "M"
@@ -192,9 +200,49 @@ def quit_with_report(side):
         fail("%s ended with status %d, its last lines %r" % (side.name, status, report))
 
 
-def main(program, data_dir, server_program, reader, entry):
+def back_from_dead_end(side, title, advice):
+    """The dead end's page is on the side's screen, saying what to do; its
+    Back to the menu leads there."""
+    side.wait_screen(BANNER, page(title, "Back to the menu"), "the dead end")
+    side.wait_screen(ITEM, lambda lines: advice in " ".join(lines), "what to do")
+    side.keys("Return")
+    side.wait_screen(BANNER, main_menu, "back from %r" % title)
+
+
+def join_by_menu(side, code):
+    side.wait_screen(BANNER, main_menu, "the main menu")
+    side.keys("Down", "Down", "Return", "Down", "Down", "Return", *code.lower(), "Return")
+
+
+def dead_ends(stack, command, data_dir, reader, server):
+    code = host_and_join([Side(stack, name, command, data_dir, reader, server.port)
+                          for name in ("the host", "the guest")])
+    latecomer = Side(stack, "the third player", command, data_dir, reader, server.port)
+    join_by_menu(latecomer, code)
+    back_from_dead_end(latecomer, "Room %s is full" % code, "make a room of your own")
+    nobody = next(other for other in ("K7M2QX", "Q7M2QX") if other != code)
+    # The code typed last is offered again: erased first.
+    latecomer.keys("Down", "Down", "Return", "Down", "Down", "Return", *["BackSpace"] * len(code),
+                   *nobody.lower(), "Return")
+    back_from_dead_end(latecomer, "No room %s" % nobody, "Check the code")
+
+    # A port of this machine's that is bound but never listens: nothing answers there.
+    closed = stack.enter_context(socket.socket())
+    closed.bind(("127.0.0.1", 0))
+    lonely = Side(stack, "the player with no server", command, data_dir, reader, closed.getsockname()[1])
+    lonely.wait_screen(BANNER, main_menu, "the main menu")
+    lonely.keys("Down", "Down", "Return", "Down", "Return")
+    back_from_dead_end(lonely, "No server", "Nothing answers at 127.0.0.1:%d" % closed.getsockname()[1])
+    for side in (latecomer, lonely):
+        quit_with_report(side)
+
+
+def main(program, data_dir, server_program, reader, entry, *options):
     command = [os.path.abspath(program)] + desktop_arguments(entry)
     with Server(server_program) as server, contextlib.ExitStack() as stack:
+        if options == ("--dead-ends",):
+            dead_ends(stack, command, data_dir, reader, server)
+            return
         sides = [Side(stack, name, command, data_dir, reader, server.port) for name in ("the host", "the guest")]
         host, guest = sides
         host_and_join(sides)
