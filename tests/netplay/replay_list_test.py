@@ -24,7 +24,8 @@ TO_REPLAYS = ["Down", "Down", "Down", "Return"]
 # A room of an earlier day, its file the match's first half: another game.
 OLDER = "K7M2QX-20260101-093000-player1.rlvr"
 # "K7M2QX  2027-01-04 21:15  34 : 21", the reader's spaces single.
-ROW = re.compile(r"^(\w{6}) (\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d) (\d+ : \d+)$")
+# The reader may run two letters of a code together into one '?' (as K and A).
+ROW = re.compile(r"^([\w?]{4,6}) (\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d) (\d+ : \d+)$")
 # Turns run at a time while the replay plays, a second of the game's; it
 # plays a tick a turn, and may take ten seconds more than the match's ticks.
 PLAYING = [TURN_MS] * 60
@@ -35,6 +36,12 @@ def row_of(name, score):
     """The row the page shows for a replay file: its room, time and score."""
     code, day, time_of_day = name.split("-")[:3]
     return "%s %s-%s-%s %s:%s %s" % (code, day[:4], day[4:6], day[6:], time_of_day[:2], time_of_day[2:4], score)
+
+
+def reads_as(seen, row):
+    """Whether the row the reader saw is the row meant: a '?' stands for the
+    one or two letters it could not tell apart, nothing else."""
+    return re.fullmatch(re.escape(seen).replace(r"\?", r"\w{1,2}"), row) is not None
 
 
 def rows_shown(screen):
@@ -84,7 +91,7 @@ def main(rolvo, data_dir, server_program, reader, clock_library):
         rows = rows_shown(screen)
         scores = [ROW.match(row).group(7) if ROW.match(row) else None for row in rows]
         expected = [row_of(name, score) for name, score in zip(saved + [OLDER], scores)]
-        if rows != expected or scores[0] != scores[1]:
+        if len(rows) != len(expected) or not all(map(reads_as, rows, expected)) or scores[0] != scores[1]:
             fail("the Replays page lists %r, expected the match's (both seats) before the older: %r" % (
                 rows, expected))
         print("the Replays page lists, newest first: %r" % rows)
