@@ -19,7 +19,7 @@ import tempfile
 
 from rolvotest.clipboard import Clipboard
 from rolvotest.driven_clock import DrivenClock
-from rolvotest.hud_screen import BANNER, ITEM, Screen
+from rolvotest.hud_screen import BANNER, ITEM, STATUS as STATUS_INK, Screen
 from rolvotest.server_process import Server
 from rolvotest.x_session import PATIENCE, Keyboard, Mouse, fail, find_window, run_test, session, wait_for
 
@@ -28,8 +28,6 @@ HELD = [TURN_MS] * 2
 WHEEL_NOTCHES = 2
 PASTED = " k7m 2qx "
 SHOWN_PASTE = "K7M2QX"
-# The HUD's status line, at the bottom left in hud.cpp's kStatusColor.
-STATUS_INK = 0xE0E0E0
 STATUS_HEIGHT = 60
 WIDER_VIEW = "m"
 PAD_MOVES = {(0, 1): "dpdown", (0, -1): "dpup", (1, 1): "dpright", (1, -1): "dpleft"}

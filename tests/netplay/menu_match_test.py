@@ -30,17 +30,12 @@ import tempfile
 
 from Xlib import display as xdisplay
 
-from rolvotest.hud_screen import read_text
+from rolvotest.hud_screen import BANNER, ITEM, STATUS, read_text
 from rolvotest.play_screen import capture
 from rolvotest.replay_file import read_replay
 from rolvotest.server_process import Server
 from rolvotest.x_session import PATIENCE, REPORT, Keyboard, fail, find_window, poll, run_test, session
 
-# The inks (hud/hud_drawing.h): titles, codes and the chosen item; the HUD's
-# status line.
-BANNER = 0xFFE640
-ITEM = 0x60D8FF
-STATUS = 0xE0E0E0
 STATUS_HEIGHT = 60
 WIDER_VIEW = "M"
 # Far more than anything here takes: only a screen that never comes fails.

@@ -16,6 +16,8 @@ CORNER_HEIGHT = 80
 # help in the banner's colour, the other items in sky blue.
 BANNER = 0xFFE640
 ITEM = 0x60D8FF
+# The HUD's online status line, bottom left (hud.cpp's kStatusColor).
+STATUS = 0xE0E0E0
 
 
 def read_text(reader, shot, region, ink):

@@ -49,7 +49,7 @@ from Xlib import display as xdisplay
 
 from page_canvas import Canvas
 from rolvotest.devtools import Browser, installed
-from rolvotest.hud_screen import screen_lines
+from rolvotest.hud_screen import BANNER, ITEM, STATUS, screen_lines
 from rolvotest.online_players import CAUGHT_UP, CONFIRMED, PATIENCE, Player, Server, Side, both_at_same_tick, \
     check_same_log, fail, play, run_test, start_match, wait_for
 from rolvotest.play_screen import capture
@@ -58,12 +58,6 @@ SKIPPED = 77
 KEYS_SECONDS = 5
 # A board fills in about forty seconds when nobody moves.
 GAME_LIMIT = 240
-# The menu's inks (hud/hud_drawing.h): the title, the chosen item and the
-# large text in the banner's colour, the other items in sky blue; the
-# online status line, bottom left, in its own.
-BANNER = 0xFFE640
-ITEM = 0x60D8FF
-STATUS = 0xE0E0E0
 STATUS_LINES = (0, 0.75, 1, 1)
 # A paste as a clipboard holds it: blanks and small letters; the page keeps the code.
 PASTED = " q7m2xk\n"
