@@ -6,7 +6,7 @@
 //   GetWindowRect, GetDesktopWindow), the switch to full screen and back as a
 //   game makes it (SetWindowLongPtrA with GWL_STYLE, SetWindowPos with HWND_TOP,
 //   SWP_FRAMECHANGED and SWP_SHOWWINDOW, GetSystemMetrics for SM_CXSCREEN and
-//   SM_CYSCREEN), the message queue (PeekMessageA, TranslateMessage,
+//   SM_CYSCREEN), GetDpiForWindow, the message queue (PeekMessageA, TranslateMessage,
 //   DispatchMessageA, DefWindowProcA, PostQuitMessage) with key, size and close
 //   messages, the mouse's moves, left button and wheel (WM_MOUSEMOVE,
 //   WM_LBUTTONDOWN/UP, WM_MOUSEWHEEL, with MAKELPARAM, GET_X_LPARAM and the
@@ -33,7 +33,8 @@
 //   no other flag nor place in the Z order, SetWindowLongPtrA no other index;
 //   GetSystemMetrics gives 0 before the first window is made; GetWindowRect
 //   includes the window manager's frame only once the window is framed;
-//   class styles are accepted and ignored;
+//   class styles are accepted and ignored; GetDpiForWindow gives 96 for
+//   any window (the windows are not aware of the screen's scale);
 //   WNDCLASSEX::cbSize is sizeof(WNDCLASSEX) of this build (80 on 64-bit);
 //   CreateWindowExA sends WM_SIZE with the client size before it returns, and
 //   the outer size is met once the window manager has framed the shown window
@@ -66,7 +67,8 @@
 //   browser's scrolling; SetWindowLongPtrA and SetWindowPos are accepted and
 //   change nothing (the page lays the canvas out; the browser's full screen
 //   is its own), GetWindowRect is the client area, and GetSystemMetrics
-//   gives the screen in device pixels;
+//   gives the screen in device pixels, GetDpiForWindow 96 times the page's
+//   device pixel ratio;
 //   MessageBoxA is a dialog of the page that the
 //   program waits for; timeGetTime counts from the page's start; no gamepad
 //   reaches the page.
@@ -286,6 +288,10 @@ BOOL GetWindowRect(HWND hWnd, RECT* lpRect);
 LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
 int GetSystemMetrics(int nIndex);
+// The window's dots per inch: 96 where one of its pixels is a pixel of the
+// standard screen, more where the screen packs more pixels into the same size.
+UINT GetDpiForWindow(HWND hWnd);
+inline constexpr UINT USER_DEFAULT_SCREEN_DPI = 96;
 
 BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 // The extra information of the message PeekMessageA last retrieved: 0 but for

@@ -31,3 +31,12 @@ int GetSystemMetrics(int nIndex) {
     if (nIndex == SM_CYSCREEN) return static_cast<int>(std::lround(height * ratio));
     return 0;
 }
+
+// The page's CSS pixel is the standard screen's pixel.
+UINT GetDpiForWindow(HWND hWnd) {
+    if (!IsCanvasWindow(hWnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return static_cast<UINT>(std::lround(USER_DEFAULT_SCREEN_DPI * emscripten_get_device_pixel_ratio()));
+}

@@ -51,3 +51,12 @@ int GetSystemMetrics(int nIndex) {
     if (nIndex == SM_CYSCREEN) return mode.h;
     return 0;
 }
+
+// SDL's windows are not high-DPI aware: a window's pixel is the standard one.
+UINT GetDpiForWindow(HWND hWnd) {
+    if (!SdlWindowFromHwnd(hWnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return USER_DEFAULT_SCREEN_DPI;
+}
