@@ -1,6 +1,8 @@
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/gamepad_seats.h"
@@ -11,10 +13,11 @@ namespace {
 
 // The standard mapping's buttons for the pads' rules, by PadButton: the
 // d-pad's up, down, left and right, then the bottom and the right face
-// buttons; its left stick is axes 0 and 1.
+// buttons; and its left stick's axes, by PadAxis.
 constexpr int kStandardButtons[PAD_BUTTONS] = {12, 13, 14, 15, 0, 1};
-constexpr int kStandardButtonCount = 16;
-constexpr int kStandardAxisCount = 2;
+constexpr int kStandardStick[] = {0, 1};
+constexpr int kButtonsRead = *std::max_element(std::begin(kStandardButtons), std::end(kStandardButtons)) + 1;
+constexpr int kAxesRead = *std::max_element(std::begin(kStandardStick), std::end(kStandardStick)) + 1;
 // The page's pads by their index in navigator.getGamepads(); browsers keep a
 // handful of slots, and a page that names more is no pad of ours.
 constexpr long kMostGamepads = 16;
@@ -25,8 +28,8 @@ GamepadSeats seats;
 // them; emscripten counts what the browser gives, which may be fewer.
 bool Readable(const EmscriptenGamepadEvent& pad) {
     return pad.connected && pad.index >= 0 && pad.index < kMostGamepads &&
-           std::strcmp(pad.mapping, "standard") == 0 && pad.numButtons >= kStandardButtonCount &&
-           pad.numAxes >= kStandardAxisCount;
+           std::strcmp(pad.mapping, "standard") == 0 && pad.numButtons >= kButtonsRead &&
+           pad.numAxes >= kAxesRead;
 }
 
 // A pad's keys go to the canvas's window, as the keyboard's do.
@@ -58,8 +61,8 @@ void Read(int index, std::vector<KeyChange>* changes) {
     for (int button = 0; button < PAD_BUTTONS; ++button)
         seats.Press(index, static_cast<PadButton>(button),
                     readable && pad.digitalButton[kStandardButtons[button]], changes);
-    seats.Tilt(index, PAD_STICK_X, readable ? pad.axis[0] : 0.0, changes);
-    seats.Tilt(index, PAD_STICK_Y, readable ? pad.axis[1] : 0.0, changes);
+    for (const PadAxis axis : {PAD_STICK_X, PAD_STICK_Y})
+        seats.Tilt(index, axis, readable ? pad.axis[kStandardStick[axis]] : 0.0, changes);
 }
 
 }  // namespace
