@@ -70,8 +70,11 @@
 //   gives the screen in device pixels, GetDpiForWindow 96 times the page's
 //   device pixel ratio;
 //   MessageBoxA is a dialog of the page that the
-//   program waits for; timeGetTime counts from the page's start; no gamepad
-//   reaches the page.
+//   program waits for; timeGetTime counts from the page's start; the pads
+//   are the browser's with the standard mapping (others take no seat), read
+//   once a frame, so a press shorter than a frame may be missed, and seated
+//   in the order the page hears of them (a browser may show a pad already
+//   plugged in only once one of its buttons is pressed).
 #pragma once
 
 #include <cstdint>

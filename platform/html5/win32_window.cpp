@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <deque>
 #include <set>
+#include <tuple>
+#include <utility>
 
 #include "platform/html5/canvas_window.h"
 #include "platform/html5/sound_output.h"
@@ -49,15 +51,17 @@ struct Window {
 // call of the program's.
 struct WindowSystem {
     Window canvas;
-    std::deque<MSG> queue;  // posted and translated messages, oldest first
+    // Posted and translated messages, oldest first, each with its extra information.
+    std::deque<std::pair<MSG, LPARAM>> queue;
+    LPARAM extraInfo = 0;  // of the message last retrieved
     uintptr_t lastHandle = kDesktopHandle;
     bool waited = false;  // gave the browser a frame since the last idle turn
 };
 
 WindowSystem state;
 
-void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    state.queue.push_back({hWnd, message, wParam, lParam, timeGetTime(), {}});
+void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LPARAM extraInfo = 0) {
+    state.queue.push_back({{hWnd, message, wParam, lParam, timeGetTime(), {}}, extraInfo});
 }
 
 LPARAM SizeParam() {
@@ -136,8 +140,8 @@ bool KnownWindow(HWND hWnd) {
 
 }  // namespace
 
-void PostToCanvas(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (state.canvas.handle) Post(state.canvas.handle, message, wParam, lParam);
+void PostToCanvas(UINT message, WPARAM wParam, LPARAM lParam, LPARAM extraInfo) {
+    if (state.canvas.handle) Post(state.canvas.handle, message, wParam, lParam, extraInfo);
 }
 
 bool IsCanvasWindow(HWND hWnd) {
@@ -146,6 +150,7 @@ bool IsCanvasWindow(HWND hWnd) {
 
 void WaitForNextFrame() {
     WaitForAnimationFrame();
+    PostGamepadKeys();
     state.waited = true;
 }
 
@@ -178,6 +183,7 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int,
     emscripten_set_focusout_callback(kCanvas, nullptr, EM_FALSE, OnFocusOut);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
     ListenToTheMouse();
+    ListenToGamepads();
     ListenForPastes();
     const HWND hWnd = reinterpret_cast<HWND>(++state.lastHandle);
     state.canvas.handle = hWnd;
@@ -223,14 +229,13 @@ BOOL PeekMessageA(MSG* lpMsg, [[maybe_unused]] HWND hWnd, [[maybe_unused]] UINT 
         state.waited = false;
         return FALSE;
     }
-    *lpMsg = state.queue.front();
+    std::tie(*lpMsg, state.extraInfo) = state.queue.front();
     if (wRemoveMsg & PM_REMOVE) state.queue.pop_front();
     return TRUE;
 }
 
-// The browser's pads are not read: no message carries a signature.
 LPARAM GetMessageExtraInfo() {
-    return 0;
+    return state.extraInfo;
 }
 
 LRESULT DispatchMessageA(const MSG* lpMsg) {
