@@ -50,6 +50,20 @@ TEST(MenuLayout, APointerFindsTheItemDrawnUnderIt) {
     }
 }
 
+// The game's window is the design: its menu stands where it always has.
+TEST(MenuLayout, TheDesignsWindowLaysOutAsItAlwaysHas) {
+    const MenuView view{.items = std::vector<std::string>(7, "item")};
+    const MenuLayout layout = LaidOut(view, 800, 600, USER_DEFAULT_SCREEN_DPI);
+    EXPECT_EQ(layout.title.top, 36);
+    EXPECT_EQ(layout.title.bottom, 84);
+    ASSERT_EQ(layout.items.size(), 7u);
+    EXPECT_EQ(layout.items[0].top, 108);
+    EXPECT_EQ(layout.items[6].bottom, 108 + 7 * 48);
+    EXPECT_EQ(layout.help.top, 552);
+    EXPECT_EQ(layout.help.bottom, 588);
+    EXPECT_EQ(layout.rows, 9);
+}
+
 TEST(MenuLayout, APickersItemsTileItsRowsAndStayPutWhileItsTextGrows) {
     const struct {
         const char* name;
