@@ -17,6 +17,16 @@ EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
 });
 // clang-format on
 
+// The page lays the canvas out as large as it fits at the window's shape:
+// the size asked for is only its width to height.
+// clang-format off
+EM_JS(void, ShapeCanvas, (const char* selector, int width, int height), {
+    const style = document.querySelector(UTF8ToString(selector)).style;
+    style.setProperty("--window-width", width);
+    style.setProperty("--window-height", height);
+});
+// clang-format on
+
 // The page keeps the canvas hidden until the window is first shown, as a new
 // window is; shown, it takes the keyboard, as a window shown active does.
 // clang-format off
@@ -119,12 +129,13 @@ EM_BOOL OnFocusOut(int, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 
-// A new layout or zoom resizes the client area, as dragging a window's frame does.
-EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+// A new layout, zoom or turn of the screen resizes the client area, as
+// dragging a window's frame does. It is looked at every frame: the page
+// re-lays the canvas without the browser's window changing (its log opened).
+void FollowLayout() {
     if (state.canvas.handle && FitDrawingBuffer()) {
         Post(state.canvas.handle, WM_SIZE, SIZE_RESTORED, SizeParam());
     }
-    return EM_FALSE;
 }
 
 // False, with the last-error code Windows sets, for a handle that is no window.
@@ -146,6 +157,7 @@ bool IsCanvasWindow(HWND hWnd) {
 
 void WaitForNextFrame() {
     WaitForAnimationFrame();
+    FollowLayout();
     state.waited = true;
 }
 
@@ -153,8 +165,8 @@ bool AnyWindowOfClass(ATOM atom) {
     return state.canvas.handle && state.canvas.classAtom == atom;
 }
 
-// The position is the page's to choose; the size asked for is the canvas's
-// size on the page.
+// The position and the size are the page's to choose; the size asked for
+// gives the canvas its shape on the page.
 HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int, int, int nWidth, int nHeight,
                      HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID) {
     WindowClassInfo windowClass;
@@ -166,17 +178,18 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int,
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
     }
-    if (emscripten_set_element_css_size(kCanvas, std::max(1, nWidth), std::max(1, nHeight)) !=
-        EMSCRIPTEN_RESULT_SUCCESS) {
+    double cssWidth = 0;
+    double cssHeight = 0;
+    if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) {
         std::fprintf(stderr, "CreateWindowExA: the page has no element %s\n", kCanvas);
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
         return nullptr;
     }
+    ShapeCanvas(kCanvas, std::max(1, nWidth), std::max(1, nHeight));
     emscripten_set_window_title(lpWindowName ? lpWindowName : "");
     emscripten_set_keydown_callback(kCanvas, nullptr, EM_FALSE, OnKey);
     emscripten_set_keyup_callback(kCanvas, nullptr, EM_FALSE, OnKey);
     emscripten_set_focusout_callback(kCanvas, nullptr, EM_FALSE, OnFocusOut);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
     ListenToTheMouse();
     ListenForPastes();
     const HWND hWnd = reinterpret_cast<HWND>(++state.lastHandle);
