@@ -99,6 +99,15 @@ def expect_fitting(browser, what):
     return seen
 
 
+def expect_words(browser, where, what):
+    """The heading and how to play above the canvas or beside it."""
+    placed = browser.evaluate("""((words, canvas) => words.bottom <= canvas.top ? 'above' :
+        words.left >= canvas.right ? 'beside' : 'over')(document.getElementById('intro').getBoundingClientRect(),
+        document.getElementById('canvas').getBoundingClientRect())""")
+    if placed != where:
+        fail("%s: the words are %s the canvas, not %s it" % (what, placed, where))
+
+
 def wait_shown(browser):
     browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
         "document.getElementById('canvas').style.visibility === 'visible'"), PATIENCE)
@@ -121,12 +130,13 @@ def first_view(browser, address, reader, out_dir, picture, moving):
     canvas = Canvas(browser, reader)
     canvas.wait_lines("the menu", BANNER, lambda lines: len(lines) == 3)
     expect_chosen(canvas, "Two players", "the menu on the canvas at " + picture)
-    seen = expect_fitting(browser, picture)
     view = browser.evaluate(FIRST_VIEW)
     if view["heading"] != "Rolvo" or len(view["howTo"]) != 3 or moving not in view["howTo"][1]:
         fail("%s: the first view reads %r" % (picture, view))
     if view["switch"] != SWITCH or view["open"] or view["logShown"]:
         fail("%s: the log is not closed behind %r: %r" % (picture, SWITCH, view))
+    seen = expect_fitting(browser, picture)
+    expect_words(browser, "above", picture)
     if browser.evaluate(KEYS_STATE) != ["canvas", None]:
         fail("%s: at start the keys are not the game's: %r" % (picture, browser.evaluate(KEYS_STATE)))
     save_picture(browser, seen, out_dir, picture)
@@ -212,6 +222,7 @@ def main(folder, reader, out_dir):
             first_view(browser, address, reader, out_dir, "page_phone.png", "Swipe")
             screen.rotate()
             expect_fitting(browser, "the phone on its side")
+            expect_words(browser, "beside", "the phone on its side")
             screen.rotate()
             keys_given_back(browser, screen.tap)
             turned_mid_game(browser, screen, address)
