@@ -18,12 +18,15 @@ EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
 // clang-format on
 
 // The page lays the canvas out as large as it fits at the window's shape:
-// the size asked for is only its width to height.
+// the size asked for is only its width to height. False where the page has
+// no such canvas.
 // clang-format off
-EM_JS(void, ShapeCanvas, (const char* selector, int width, int height), {
-    const style = document.querySelector(UTF8ToString(selector)).style;
-    style.setProperty("--window-width", width);
-    style.setProperty("--window-height", height);
+EM_JS(bool, ShapeCanvas, (const char* selector, int width, int height), {
+    const canvas = document.querySelector(UTF8ToString(selector));
+    if (!canvas) return false;
+    canvas.style.setProperty("--window-width", width);
+    canvas.style.setProperty("--window-height", height);
+    return true;
 });
 // clang-format on
 
@@ -178,14 +181,11 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int,
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
     }
-    double cssWidth = 0;
-    double cssHeight = 0;
-    if (emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) {
+    if (!ShapeCanvas(kCanvas, std::max(1, nWidth), std::max(1, nHeight))) {
         std::fprintf(stderr, "CreateWindowExA: the page has no element %s\n", kCanvas);
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
         return nullptr;
     }
-    ShapeCanvas(kCanvas, std::max(1, nWidth), std::max(1, nHeight));
     emscripten_set_window_title(lpWindowName ? lpWindowName : "");
     emscripten_set_keydown_callback(kCanvas, nullptr, EM_FALSE, OnKey);
     emscripten_set_keyup_callback(kCanvas, nullptr, EM_FALSE, OnKey);
