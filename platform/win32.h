@@ -58,7 +58,12 @@
 //   SIGPIPE, as a program without a console reads nothing and writes into the
 //   void; once WinMain returns, windows left open are destroyed and SDL quits.
 // In the browser: the one window is the page's canvas, whose size on the page
-//   (in device pixels) is the client area and whose title is the page's; the
+//   (in device pixels) is the client area and whose title is the page's;
+//   CreateWindowExA's size is no size on the page but the window's shape: the
+//   canvas gets it as its custom properties --window-width and --window-height,
+//   by which the page lays it out as large as fits at that width to height,
+//   and every new size the page gives it (a turn of the screen, a zoom, a new
+//   layout) comes as WM_SIZE by the next frame; the
 //   page has no close button, so no WM_CLOSE comes and closing the tab ends
 //   the program; keys the browser keeps (its Ctrl and Meta shortcuts, F5,
 //   F11, F12, Tab) reach the game as well; keys held when the canvas loses the

@@ -19,6 +19,19 @@ EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
 });
 // clang-format on
 
+// The page lays the canvas out as large as it fits at the window's shape:
+// the size asked for is only its width to height. False where the page has
+// no such canvas.
+// clang-format off
+EM_JS(bool, ShapeCanvas, (const char* selector, int width, int height), {
+    const canvas = document.querySelector(UTF8ToString(selector));
+    if (!canvas) return false;
+    canvas.style.setProperty("--window-width", width);
+    canvas.style.setProperty("--window-height", height);
+    return true;
+});
+// clang-format on
+
 // The page keeps the canvas hidden until the window is first shown, as a new
 // window is; shown, it takes the keyboard, as a window shown active does.
 // clang-format off
@@ -123,12 +136,13 @@ EM_BOOL OnFocusOut(int, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 
-// A new layout or zoom resizes the client area, as dragging a window's frame does.
-EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+// A new layout, zoom or turn of the screen resizes the client area, as
+// dragging a window's frame does. It is looked at every frame: the page
+// re-lays the canvas without the browser's window changing (its log opened).
+void FollowLayout() {
     if (state.canvas.handle && FitDrawingBuffer()) {
         Post(state.canvas.handle, WM_SIZE, SIZE_RESTORED, SizeParam());
     }
-    return EM_FALSE;
 }
 
 // False, with the last-error code Windows sets, for a handle that is no window.
@@ -150,6 +164,7 @@ bool IsCanvasWindow(HWND hWnd) {
 
 void WaitForNextFrame() {
     WaitForAnimationFrame();
+    FollowLayout();
     PostGamepadKeys();
     state.waited = true;
 }
@@ -158,8 +173,8 @@ bool AnyWindowOfClass(ATOM atom) {
     return state.canvas.handle && state.canvas.classAtom == atom;
 }
 
-// The position is the page's to choose; the size asked for is the canvas's
-// size on the page.
+// The position and the size are the page's to choose; the size asked for
+// gives the canvas its shape on the page.
 HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int, int, int nWidth, int nHeight,
                      HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID) {
     WindowClassInfo windowClass;
@@ -171,8 +186,7 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int,
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
     }
-    if (emscripten_set_element_css_size(kCanvas, std::max(1, nWidth), std::max(1, nHeight)) !=
-        EMSCRIPTEN_RESULT_SUCCESS) {
+    if (!ShapeCanvas(kCanvas, std::max(1, nWidth), std::max(1, nHeight))) {
         std::fprintf(stderr, "CreateWindowExA: the page has no element %s\n", kCanvas);
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
         return nullptr;
@@ -181,7 +195,6 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int,
     emscripten_set_keydown_callback(kCanvas, nullptr, EM_FALSE, OnKey);
     emscripten_set_keyup_callback(kCanvas, nullptr, EM_FALSE, OnKey);
     emscripten_set_focusout_callback(kCanvas, nullptr, EM_FALSE, OnFocusOut);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
     ListenToTheMouse();
     ListenToGamepads();
     ListenForPastes();
