@@ -62,9 +62,10 @@ def serve(folder):
 
 class Browser:
     """One headless Chromium with one page, spoken to over the DevTools protocol; `flags` are added to
-    its command line."""
+    its command line. The window is a laptop's, where the page's canvas is at least the 800x600 the HUD
+    was drawn for: smaller, its text shrinks to sizes where the reader can take an l for an I."""
 
-    def __init__(self, width=1024, height=768, flags=()):
+    def __init__(self, width=1280, height=960, flags=()):
         binary = shutil.which("chromium")
         if not binary:
             fail("no chromium on the PATH")

@@ -316,7 +316,8 @@ def main(folder, program_path, data_dir, bitmap_path, out_dir, reader, plan_tool
         for run in (lambda browser: play_in_page(browser, folder, address, plan, native_lines, native_shot, colours,
                                                   out_dir, reader),
                     lambda browser: fail_in_page(browser, address, plan)):
-            with Browser() as browser:
+            # Short enough that the page, its canvas at the window's 800x600, is longer than it.
+            with Browser(width=1024, height=768) as browser:
                 run(browser)
                 browser.pump(0.5)
                 if browser.console_errors():

@@ -31,7 +31,7 @@ from rolvotest.phone import PHONE, Screen
 from rolvotest.x_session import PATIENCE, fail, poll, run_test
 
 SKIPPED = 77
-DESKTOPS = [(1024, 768), (1920, 1080)]
+DESKTOPS = [(1280, 960), (1024, 768), (1920, 1080)]
 SWITCH = "Show the log"
 NOTE = "Click the game to play"
 # The canvas spans at least this share of the viewport's width or height.
@@ -144,6 +144,7 @@ def first_view(browser, address, reader, out_dir, picture, moving):
     view = browser.evaluate(FIRST_VIEW)
     if not (view["open"] and view["logShown"] and view["logLines"]):
         fail("%s: the switch did not show the log: %r" % (picture, view))
+    browser.click("#log summary")
     print("%s: %r, %r" % (picture, view["heading"], view["howTo"]))
 
 
