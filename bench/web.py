@@ -21,7 +21,10 @@ import time
 from rolvotest.devtools import Browser, serve
 from rolvotest.x_session import close_and_finish, fail, find_window, session
 
-PAGE_FILES = ["index.html", "rolvo.js", "rolvo.wasm", "clunk.wav", "slide.wav", "zap.wav", "gameover.wav"]
+# The installable page's own too: the script that registers its worker, the
+# manifest and the tab's icon.
+PAGE_FILES = ["index.html", "rolvo.js", "rolvo.wasm", "clunk.wav", "slide.wav", "zap.wav", "gameover.wav",
+              "offline.js", "rolvo.webmanifest", "icon-192.png"]
 WEIGHT_LIMIT = 1 << 20
 SECONDS = 10
 COUNTERS = """(() => {

@@ -47,7 +47,10 @@ SKIPPED = 77
 MATCHING_SHARE = 0.97
 TOLERANCE = 12
 WEIGHT_LIMIT = 1 << 20
-PAGE_FILES = ["index.html", "rolvo.js", "rolvo.wasm", "clunk.wav", "slide.wav", "zap.wav", "gameover.wav"]
+# The installable page's own too: the script that registers its worker, the
+# manifest and the tab's icon.
+PAGE_FILES = ["index.html", "rolvo.js", "rolvo.wasm", "clunk.wav", "slide.wav", "zap.wav", "gameover.wav",
+              "offline.js", "rolvo.webmanifest", "icon-192.png"]
 # The page's clock in the test's hands, as driven_clock has the native one:
 # it stands still but for the ticks run() gives, one to each animation frame.
 # The game asked for its frame before the test's callback did, so its turn
