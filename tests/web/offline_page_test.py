@@ -8,7 +8,8 @@ HTTP server stopped. The page opened again with a query (?menu) comes from
 the worker's cache all the same, says that online play needs a network,
 and its menu's Host a game ends on the game's "No server" page rather than
 waiting; back on the menu it starts a game against the computer, which goes
-on: its log grows and its frames change.
+on: its log grows and its frames change. The line goes once the network is
+back.
 
 Usage: offline_page_test.py WEB_DATA_DIR READ_SCREEN_TEXT
 Exits with 77 (skipped) only where Chromium is not installed.
@@ -79,6 +80,9 @@ def play_offline(browser, address, reader):
     browser.wait_for("the game's frames to change", lambda: canvas.shot().differing_fraction(first) > 0, PATIENCE)
     browser.wait_for("the game's log to go on", lambda: len(console_lines(browser)) > logged, PATIENCE)
     print("offline against the computer: %r" % console_lines(browser)[logged:][:3])
+    browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                 uploadThroughput=-1)
+    browser.wait_for("the no-network line to go", lambda: not browser.evaluate(NO_NETWORK_SHOWN), PATIENCE)
 
 
 def main(folder, reader):
