@@ -3,7 +3,8 @@
 Served on 127.0.0.1, it registers its service worker, which becomes active
 and controls the page once reloaded, and Chromium finds nothing against
 installing it (Page.getInstallabilityErrors: the manifest, its icons, the
-worker). Then the network goes: DevTools' offline emulation, and the test's
+worker). A new build's worker takes its place and deletes the old cache.
+Then the network goes: DevTools' offline emulation, and the test's
 HTTP server stopped. The page opened again with a query (?menu) comes from
 the worker's cache all the same, says that online play needs a network,
 and its menu's Host a game ends on the game's "No server" page rather than
@@ -15,7 +16,11 @@ Usage: offline_page_test.py WEB_DATA_DIR READ_SCREEN_TEXT
 Exits with 77 (skipped) only where Chromium is not installed.
 """
 
+import os
+import re
+import shutil
 import sys
+import tempfile
 
 from page_canvas import Canvas
 from rolvotest.devtools import Browser, installed, serve
@@ -58,6 +63,25 @@ def install(browser, address):
     print("the worker controls the page, which Chromium would install")
 
 
+def new_build_takes_over(browser, folder):
+    """A new build, here the same files under another cache name as a new
+    hash would give: its worker takes over and leaves its own cache alone."""
+    old_caches = browser.evaluate("caches.keys()")
+    path = os.path.join(folder, "service_worker.js")
+    with open(path) as worker:
+        script = worker.read()
+    name = re.search(r'^const kCache = kCachePrefix \+ "([0-9a-f]+)";$', script, re.M)
+    if not name or old_caches != ["rolvo-" + name.group(1)]:
+        fail("the worker's caches are %r, its script names %r" % (old_caches, name and name.group(1)))
+    new_name = name.group(1)[::-1] if name.group(1)[::-1] != name.group(1) else "0" * len(name.group(1))
+    with open(path, "w") as worker:
+        worker.write(script.replace(name.group(0), name.group(0).replace(name.group(1), new_name)))
+    browser.evaluate("navigator.serviceWorker.getRegistration().then(registration => registration.update())")
+    browser.wait_for("the new build's cache alone", lambda: browser.evaluate("caches.keys()") == ["rolvo-" + new_name],
+                     PATIENCE)
+    print("the new build's worker took over: caches %r, then %r" % (old_caches, ["rolvo-" + new_name]))
+
+
 def play_offline(browser, address, reader):
     navigated = {}
     browser.load(lambda: navigated.update(browser.call("Page.navigate", url=address + "?menu")))
@@ -89,10 +113,15 @@ def main(folder, reader):
     if not installed():
         print("SKIPPED: Chromium is not installed")
         sys.exit(SKIPPED)
-    server, address = serve(folder)
+    # A copy of the build, which the test changes as a new build would.
+    build = tempfile.mkdtemp(prefix="rolvo-offline-")
+    shutil.rmtree(build)
+    shutil.copytree(folder, build)
+    server, address = serve(build)
     try:
         with Browser() as browser:
             install(browser, address)
+            new_build_takes_over(browser, build)
             # What the page finds now is in the worker's cache alone: not in
             # the browser's, nor behind the network.
             browser.call("Network.clearBrowserCache")
@@ -104,6 +133,7 @@ def main(folder, reader):
     finally:
         server.shutdown()
         server.server_close()
+        shutil.rmtree(build, ignore_errors=True)
 
 
 if __name__ == "__main__":
