@@ -76,6 +76,24 @@ def item_text(item):
     return json.dumps(item)[:120]
 
 
+def culprits(report):
+    """The elements behind the paint and shift metrics, which no scored audit names."""
+    lines = []
+    for audit_id in ("largest-contentful-paint-element", "layout-shifts", "uses-text-compression",
+                     "render-blocking-resources"):
+        audit = report["audits"].get(audit_id)
+        if not audit or audit.get("score") == 1 and not audit.get("displayValue"):
+            continue
+        details = audit.get("details", {})
+        items = details.get("items", [])
+        if details.get("type") == "list":
+            items = items[0].get("items", []) if items else []
+        lines.append("  - %s (%s)%s" % (audit["title"], audit_id,
+                                         ": " + audit["displayValue"] if audit.get("displayValue") else ""))
+        lines += ["      %s" % item_text(item) for item in items[:ITEMS_SHOWN]]
+    return lines
+
+
 def findings(report, category):
     """Lines for the audits that weigh in the category and fell short."""
     lines = []
@@ -115,6 +133,7 @@ def main(folder, server_program, lighthouse, out_dir):
     for form_factor, (report, _) in results.items():
         print("\n%s: %s" % (form_factor, ", ".join(
             "%s %s" % (report["audits"][m]["title"], report["audits"][m].get("displayValue", "-")) for m in METRICS)))
+        print("\n".join(culprits(report)))
         for category in CATEGORIES:
             lines = findings(report, category)
             if lines:
