@@ -27,3 +27,13 @@ var Module = {
   }],
   onAbort: what => writeLine("The program stopped: " + what, "err"),
 };
+
+// The program is most of the page's weight: it comes once the page itself
+// has loaded, so that a slow network shows the words on how to play first.
+function startProgram() {
+  const program = document.createElement("script");
+  program.src = "rolvo.js";
+  document.body.appendChild(program);
+}
+if (document.readyState === "complete") startProgram();
+else addEventListener("load", startProgram, {once: true});
