@@ -19,6 +19,9 @@ void PostToCanvas(UINT message, WPARAM wParam, LPARAM lParam);
 // From now on the canvas's mouse events come as mouse messages.
 void ListenToTheMouse();
 
+// From now on the canvas's fingers and pens come as pointer messages.
+void ListenToPointers();
+
 // From now on a paste on the page while the canvas has the focus comes as WM_PASTE.
 void ListenForPastes();
 

@@ -178,6 +178,7 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int,
     emscripten_set_focusout_callback(kCanvas, nullptr, EM_FALSE, OnFocusOut);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
     ListenToTheMouse();
+    ListenToPointers();
     ListenForPastes();
     const HWND hWnd = reinterpret_cast<HWND>(++state.lastHandle);
     state.canvas.handle = hWnd;
