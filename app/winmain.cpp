@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/full_screen.h"
+#include "app/touch_input.h"
 #include "audio/audio.h"
 #include "hud/hud.h"
 #include "platform/clipboard.h"
@@ -134,6 +135,11 @@ LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_LBUTTONDOWN:
             ClickMenuItem(MenuItemAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+            return 0;
+        case WM_POINTERDOWN:
+        case WM_POINTERUPDATE:
+        case WM_POINTERUP:
+            OnPointerMessage(hWnd, msg, wParam, lParam);
             return 0;
         case WM_MOUSEWHEEL:
             TurnMenuWheel(GET_WHEEL_DELTA_WPARAM(wParam));

@@ -85,5 +85,6 @@ std::unique_ptr<MenuPage> MakeSettingsPage(const MenuContext& context) {
     if (context.powers.fullScreen) items.push_back(Switch("Full screen", &Settings::fullScreen));
     items.push_back(Colours());
     items.push_back(Switch("HUD", &Settings::hud));
+    items.push_back(Switch("On-screen pad", &Settings::touchPad));
     return std::make_unique<ListPage>("Settings", std::move(items), "Enter: change   Esc: back", context);
 }
