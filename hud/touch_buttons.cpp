@@ -10,7 +10,7 @@ namespace {
 
 // In CSS pixels.
 constexpr float kButtonHeight = 48;
-constexpr float kButtonWidth = 96;
+constexpr float kButtonWidth = 64;
 constexpr float kArrowSide = 48;
 constexpr float kGap = 8;
 
@@ -18,6 +18,7 @@ constexpr const char* kArrowLabels[4] = {"^", "v", "<", ">"};  // by Direction
 constexpr char kPauseLabel[] = "II";
 constexpr char kNewGameLabel[] = "New";
 constexpr char kBackLabel[] = "Back";
+constexpr char kMenuLabel[] = "Menu";
 
 bool Contains(const RECT& rect, POINT at) {
     return at.x >= rect.left && at.x < rect.right && at.y >= rect.top && at.y < rect.bottom;
@@ -61,9 +62,14 @@ TouchButtonsLayout LayOutTouchButtons(LONG width, LONG height, UINT dpi, bool me
         layout.back = {gap, gap, gap + buttonWidth, gap + buttonHeight};
         return layout;
     }
-    const LONG middle = width / 2;
-    layout.pause = {middle - gap / 2 - buttonWidth, gap, middle - gap / 2, gap + buttonHeight};
-    layout.newGame = {middle + gap / 2, gap, middle + gap / 2 + buttonWidth, gap + buttonHeight};
+    const LONG left = width / 2 - buttonWidth * 3 / 2 - gap;
+    const auto button = [&](int k) {
+        const LONG x = left + k * (buttonWidth + gap);
+        return RECT{x, gap, x + buttonWidth, gap + buttonHeight};
+    };
+    layout.pause = button(0);
+    layout.newGame = button(1);
+    layout.menu = button(2);
     if (pad && area.halves) {
         layout.pads.push_back(PadAt(0, false, width, height, cssPixel));
         layout.pads.push_back(PadAt(1, true, width, height, cssPixel));
@@ -76,7 +82,7 @@ TouchButtonsLayout LayOutTouchButtons(LONG width, LONG height, UINT dpi, bool me
 TouchTarget TouchTargetAt(const TouchButtonsLayout& layout, POINT at) {
     if (Contains(layout.pause, at)) return {.button = TouchButton::pause, .arrow = {}};
     if (Contains(layout.newGame, at)) return {.button = TouchButton::newGame, .arrow = {}};
-    if (Contains(layout.back, at)) return {.button = TouchButton::back, .arrow = {}};
+    if (Contains(layout.back, at) || Contains(layout.menu, at)) return {.button = TouchButton::back, .arrow = {}};
     for (const TouchPad& pad : layout.pads)
         for (int direction = UP; direction <= RIGHT; ++direction)
             if (Contains(pad.arrows[direction], at))
@@ -88,6 +94,7 @@ void DrawTouchButtons(const HudFonts& fonts, const TouchButtonsLayout& layout) {
     DrawLabel(fonts, kPauseLabel, layout.pause);
     DrawLabel(fonts, kNewGameLabel, layout.newGame);
     DrawLabel(fonts, kBackLabel, layout.back);
+    DrawLabel(fonts, kMenuLabel, layout.menu);
     for (const TouchPad& pad : layout.pads)
         for (int direction = UP; direction <= RIGHT; ++direction)
             DrawLabel(fonts, kArrowLabels[direction], pad.arrows[direction]);

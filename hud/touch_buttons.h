@@ -1,6 +1,6 @@
 // The buttons a finger presses on the screen, once the player has touched
-// it: Pause (P) and New (F2) at the top between the scores, Back (Esc) in the
-// top left corner while the menu is shown, and, when the settings have it,
+// it: Pause (P), New (F2) and Menu (Esc) at the top between the scores, Back
+// (Esc) in the top left corner while the menu is shown, and, when the settings have it,
 // the on-screen pad's four arrows in a bottom corner for each player on this
 // screen (player 1's on the left, player 2's on the right; one player's on
 // the right, clear of the status line online). Drawing and pointing read
@@ -14,7 +14,7 @@
 #include "platform/win32.h"
 #include "session/touch_steering.h"
 
-enum class TouchButton { none, pause, newGame, back, pad };
+enum class TouchButton { none, pause, newGame, back, pad };  // back: Esc, from the menu or to it
 
 struct TouchPad {
     int seat;
@@ -24,6 +24,7 @@ struct TouchPad {
 struct TouchButtonsLayout {
     RECT pause{};  // empty when not shown
     RECT newGame{};
+    RECT menu{};
     RECT back{};
     std::vector<TouchPad> pads;
 };

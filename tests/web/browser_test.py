@@ -33,6 +33,7 @@ import urllib.parse
 from Xlib import display as xdisplay
 
 from page_canvas import frame_picture, shot_of
+from page_clock import DRIVEN_CLOCK, run_clock
 from rolvotest.devtools import KEYS, Browser, installed, serve
 from rolvotest.driven_clock import DrivenClock
 from rolvotest.game_plan import scripted_game, step_key, tints
@@ -48,22 +49,6 @@ MATCHING_SHARE = 0.97
 TOLERANCE = 12
 WEIGHT_LIMIT = 1 << 20
 PAGE_FILES = ["index.html", "rolvo.js", "rolvo.wasm", "clunk.wav", "slide.wav", "zap.wav", "gameover.wav"]
-# The page's clock in the test's hands, as driven_clock has the native one:
-# it stands still but for the ticks run() gives, one to each animation frame.
-# The game asked for its frame before the test's callback did, so its turn
-# comes first in every frame: each tick is taken by the turn of the frame
-# after the one that gave it, and run() ends once the turn that took the last
-# tick is over.
-DRIVEN_CLOCK = """(() => {
-  let now = 0;
-  performance.now = () => now;
-  window.rolvoClock = {run: ticks => new Promise(done => {
-    const next = () => requestAnimationFrame(() => {
-      if (ticks.length) { now += ticks.shift(); next(); } else done();
-    });
-    next();
-  })};
-})();"""
 NO_WEBGL2 = """(() => {
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
@@ -105,10 +90,6 @@ def canvas_picture(browser):
     rect = browser.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
                             " return [r.x, r.y, r.width, r.height]; })()")
     return lambda: browser.screenshot(rect)
-
-
-def run_clock(browser, ticks):
-    browser.evaluate("rolvoClock.run(%s)" % json.dumps(ticks))
 
 
 def press(browser, name, held):
