@@ -42,7 +42,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void OnPagePointer(int kind, int id, int x, int 
 // finger that leaves it until it lifts, and the browser makes nothing of its
 // own of the touches: no scrolling or zooming (touch-action), no selection,
 // no tap delay and no mouse events of a tap (the defaults taken).
-// Positions are in the drawing buffer's device pixels, as the mouse's.
+// Positions are in the drawing buffer's device pixels, as the mouse's. A move
+// comes as soon as the page has it (pointerrawupdate) where the browser offers
+// that: pointermove waits for the next animation frame, which costs a finger
+// the frames a key does not wait for.
 // clang-format off
 EM_JS(void, ListenToPagePointers, (const char* selector), {
     const canvas = document.querySelector(UTF8ToString(selector));
@@ -50,7 +53,9 @@ EM_JS(void, ListenToPagePointers, (const char* selector), {
     canvas.style.userSelect = "none";
     canvas.style.webkitUserSelect = "none";
     canvas.style.webkitTouchCallout = "none";
-    const kinds = {pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3};
+    const move = "onpointerrawupdate" in window ? "pointerrawupdate" : "pointermove";
+    const kinds = {pointerdown: 0, pointerup: 2, pointercancel: 3};
+    kinds[move] = 1;
     const clamp = v => Math.max(-32768, Math.min(32767, Math.round(v)));
     const post = event => {
         if (event.pointerType !== "touch" && event.pointerType !== "pen") return;
@@ -66,8 +71,6 @@ EM_JS(void, ListenToPagePointers, (const char* selector), {
         _OnPagePointer(kind, event.pointerId | 0, clamp(x), clamp(y), event.isPrimary ? 1 : 0);
     };
     for (const type of Object.keys(kinds)) canvas.addEventListener(type, post, {passive: false});
-    for (const type of ["touchstart", "touchmove", "touchend"])
-        canvas.addEventListener(type, event => event.preventDefault(), {passive: false});
 });
 // clang-format on
 
