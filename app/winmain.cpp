@@ -127,6 +127,12 @@ LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 (pad ? OnSessionPadKey : OnSessionKey)(wParam);
             break;
         }
+        // Fingers steer the players and tap the menu and the HUD's buttons.
+        case WM_POINTERDOWN:
+        case WM_POINTERUPDATE:
+        case WM_POINTERUP:
+            OnPointerMessage(hWnd, msg, wParam, lParam);
+            return 0;
         // The mouse is the menu's alone: in the game it does nothing.
         case WM_MOUSEMOVE: {
             const POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -135,11 +141,6 @@ LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_LBUTTONDOWN:
             ClickMenuItem(MenuItemAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-            return 0;
-        case WM_POINTERDOWN:
-        case WM_POINTERUPDATE:
-        case WM_POINTERUP:
-            OnPointerMessage(hWnd, msg, wParam, lParam);
             return 0;
         case WM_MOUSEWHEEL:
             TurnMenuWheel(GET_WHEEL_DELTA_WPARAM(wParam));

@@ -2,10 +2,6 @@
 
 #include <cmath>
 
-#include "session/in_game_menu.h"
-#include "session/session.h"
-#include "session/touch_screen.h"
-
 namespace {
 
 // In CSS pixels.

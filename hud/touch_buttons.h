@@ -4,7 +4,8 @@
 // the on-screen pad's four arrows in a bottom corner for each player on this
 // screen (player 1's on the left, player 2's on the right; one player's on
 // the right, clear of the status line online). Drawing and pointing read
-// the same rectangles. Sizes are in CSS pixels (GetDpiForWindow), every
+// the same rectangles; they are drawn with the HUD and pressed with it off
+// too, as their keys are. Sizes are in CSS pixels (GetDpiForWindow), every
 // target at least 44 of them on a side.
 #pragma once
 

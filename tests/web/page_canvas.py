@@ -65,11 +65,14 @@ class Canvas:
         return wait_for(what, lambda: condition(self.lines(ink, area)), PATIENCE)
 
     def place_of(self, text, ink):
-        """The middle of the line that reads `text` in the ink, in the page's
-        CSS pixels, where the mouse and the fingers are placed."""
+        """The middle of the line that reads `text` in the ink (or of which
+        `text`, a function, says so), in the page's CSS pixels, where the
+        mouse and the fingers are placed."""
+        matches = text if callable(text) else lambda line: line == text
         shot = self.shot()
         for top, bottom in ink_bands(shot, ink):
-            if screen_lines(self.reader, shot, ink, (0, top / shot.height, 1, bottom / shot.height)) == [text]:
+            found = screen_lines(self.reader, shot, ink, (0, top / shot.height, 1, bottom / shot.height))
+            if len(found) == 1 and matches(found[0]):
                 break
         else:
             fail("no line reads %r in the canvas" % text)

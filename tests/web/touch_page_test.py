@@ -157,7 +157,8 @@ def phone_game(browser, address, reader, players):
     canvas.wait_lines("the menu by its button", BANNER, lambda found: "Rolvo" in found)
     tap_line(screen, canvas, "Settings", ITEM)
     canvas.wait_lines("the settings", BANNER, lambda found: "Settings" in found)
-    tap_line(screen, canvas, "On-screen pad: off", ITEM)
+    # The reader may run the f's of "off" together.
+    tap_line(screen, canvas, lambda line: line.startswith("On-screen pad: o"), ITEM)
     canvas.wait_lines("the pad switched on", BANNER, lambda found: "> On-screen pad: on <" in found)
     left, top, _, _ = screen.element_rect("#canvas")
     for page in ("Rolvo", None):
