@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/touch_input.h"
 #include "session/in_game_menu.h"
 #include "settings/settings.h"
 
@@ -31,10 +32,13 @@ void MoveCamera(int vk, float& coordinate, float step) {
 
 // The keyboard's keys are the player's own choice; a seat's pad always steers
 // it too, with the keys it posts (the defaults), so that keys chosen for the
-// keyboard never cut a pad off. The keyboard comes first.
+// keyboard never cut a pad off, and so do the fingers on the screen. The
+// keyboard comes first, then the pad.
 int SeatCommand(int seat) {
     const int typed = CommandFromKeys(g_keys, g_playerKeys[seat]);
-    return typed != NONE ? typed : CommandFromKeys(g_padKeys, kDefaultKeys[seat]);
+    if (typed != NONE) return typed;
+    const int padded = CommandFromKeys(g_padKeys, kDefaultKeys[seat]);
+    return padded != NONE ? padded : TouchCommand(seat);
 }
 
 }  // namespace

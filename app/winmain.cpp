@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/full_screen.h"
+#include "app/touch_input.h"
 #include "audio/audio.h"
 #include "hud/hud.h"
 #include "platform/clipboard.h"
@@ -126,6 +127,12 @@ LRESULT WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 (pad ? OnSessionPadKey : OnSessionKey)(wParam);
             break;
         }
+        // Fingers steer the players and tap the menu and the HUD's buttons.
+        case WM_POINTERDOWN:
+        case WM_POINTERUPDATE:
+        case WM_POINTERUP:
+            OnPointerMessage(hWnd, msg, wParam, lParam);
+            return 0;
         // The mouse is the menu's alone: in the game it does nothing.
         case WM_MOUSEMOVE: {
             const POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

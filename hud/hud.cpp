@@ -5,10 +5,12 @@
 #include "app/globals.h"
 #include "hud/hud_drawing.h"
 #include "hud/menu_layout.h"
+#include "hud/touch_buttons.h"
 #include "render/player_colors.h"
 #include "render/render.h"
 #include "session/in_game_menu.h"
 #include "session/session.h"
+#include "session/touch_screen.h"
 
 namespace {
 
@@ -99,6 +101,7 @@ void DrawHud() {
     if (FAILED(g_hud.sprite->Begin(D3DXSPRITE_ALPHABLEND))) return;
     if (g_bHudShown) DrawGameText(client);
     if (MenuShown()) DrawMenu(g_hud, client);
+    DrawTouchButtons(g_hud, TouchButtonsNow());
     g_hud.sprite->End();
 }
 
@@ -120,6 +123,13 @@ int MenuItemAt(int x, int y) {
     const RECT client = Client();
     const MenuView view = SessionMenu().View();
     return ItemAtPoint(view, LayOutMenu(view, client.right, client.bottom, g_hud.scale), x, y);
+}
+
+TouchButtonsLayout TouchButtonsNow() {
+    if (!g_hudWindow || !TouchUsed()) return {};
+    const RECT client = Client();
+    return LayOutTouchButtons(client.right, client.bottom, GetDpiForWindow(g_hudWindow), MenuShown(),
+                              g_settings.touchPad, CurrentTouchArea(client.right, GetDpiForWindow(g_hudWindow)));
 }
 
 HRESULT InitHud(HWND hWnd) {

@@ -79,6 +79,8 @@ std::unique_ptr<MenuPage> MakeSettingsPage(const MenuContext& context) {
     for (int player = 0; player < 2; ++player)
         for (int direction = 0; direction < 4; ++direction)
             items.push_back(Key(player, direction));
+    // For fingers: beside the keys, as another way to steer.
+    items.push_back(Switch("On-screen pad", &Settings::touchPad));
     items.push_back(Switch("Sound", &Settings::sound));
     items.push_back(Volume());
     items.push_back(Server());

@@ -1,4 +1,4 @@
-# The desktop backend: SDL2 for the window, keys, the mouse, gamepads, clock, message
+# The desktop backend: SDL2 for the window, keys, the mouse, fingers, gamepads, clock, message
 # boxes and the clipboard, OpenGL 3.3 core through libepoxy for the device, OpenAL Soft for the
 # sound, libwebsockets for online play, a file of the XDG base directories
 # for the settings.
@@ -8,6 +8,7 @@ target_sources(platform PRIVATE
   native/win32_window.cpp
   native/win32_keys.cpp
   native/win32_mouse.cpp
+  native/win32_pointer.cpp
   native/win32_window_style.cpp
   native/win32_dialog.cpp
   native/win32_gamepad.cpp

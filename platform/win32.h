@@ -10,7 +10,11 @@
 //   DispatchMessageA, DefWindowProcA, PostQuitMessage) with key, size and close
 //   messages, the mouse's moves, left button and wheel (WM_MOUSEMOVE,
 //   WM_LBUTTONDOWN/UP, WM_MOUSEWHEEL, with MAKELPARAM, GET_X_LPARAM and the
-//   like), WM_PASTE when the player pastes (the text from platform/clipboard.h),
+//   like), fingers and pens on the screen as pointer messages (WM_POINTERDOWN,
+//   WM_POINTERUPDATE, WM_POINTERUP, with GET_POINTERID_WPARAM,
+//   IS_POINTER_INCONTACT_WPARAM, IS_POINTER_PRIMARY_WPARAM and the like, the
+//   position in screen coordinates) and ScreenToClient for their positions,
+//   WM_PASTE when the player pastes (the text from platform/clipboard.h),
 //   LoadCursorA for the arrow, MessageBoxA with an OK button,
 //   AllocConsole, timeGetTime, GetLastError/SetLastError, and the WinMain entry;
 //   gamepads arrive as the keyboard's key messages (the first pad's d-pad and
@@ -21,7 +25,9 @@
 // Leaves out: GetMessage, SendMessage, PostMessage, DestroyWindow (only the
 //   close request destroys a window), child windows and menus, painting
 //   (WM_PAINT), WM_CREATE/WM_NCCREATE, WM_CHAR, the right and middle buttons,
-//   double clicks, sideways wheels and mouse capture, the clipboard's own
+//   double clicks, sideways wheels and mouse capture, the mouse as a pointer
+//   (EnableMouseInPointer), GetPointerType, GetPointerInfo and the pointer's
+//   other calls, WM_POINTERENTER/LEAVE, hovering pens, the clipboard's own
 //   calls (OpenClipboard and the like), message filters
 //   (PeekMessageA's window and range must be null and 0), icons, brushes,
 //   resources other than the arrow cursor, GetStdHandle.
@@ -42,7 +48,11 @@
 //   key messages carry the repeat count 1 and the flag bits 29 to 31 in lParam
 //   but no scan code or extended-key bit, and MSG::pt stays 0; mouse messages
 //   carry no MK_ flag but MK_LBUTTON, and WM_MOUSEWHEEL's position is in the
-//   client area like the others' (Windows gives the screen's); SDL's close
+//   client area like the others' (Windows gives the screen's); a pointer's
+//   id is the low 16 bits of SDL's finger id, its flags only NEW, INRANGE,
+//   INCONTACT, FIRSTBUTTON, PRIMARY and CANCELED, and SDL makes no mouse
+//   messages of a finger (the mouse keeps its own, as on Windows without
+//   EnableMouseInPointer); SDL's close
 //   request arrives as
 //   WM_CLOSE, and Ctrl+C in the terminal ends the process at once, as in a
 //   Windows console; without a display CreateWindowExA fails with
@@ -69,9 +79,15 @@
 //   F11, F12, Tab) reach the game as well; keys held when the canvas loses the
 //   focus are released then; the mouse's position is in the canvas's device
 //   pixels, and a notch of the wheel is 100 pixels, 3 lines or a page of the
-//   browser's scrolling; SetWindowLongPtrA and SetWindowPos are accepted and
-//   change nothing (the page lays the canvas out; the browser's full screen
-//   is its own), GetWindowRect is the client area, and GetSystemMetrics
+//   browser's scrolling; fingers and pens are the page's pointer events of
+//   the canvas (pointerType touch or pen, the id the low 16 bits of the
+//   page's pointerId), held by the canvas until they lift (pointer capture),
+//   and the layer gives the canvas touch-action none and takes the default
+//   of their events, so that no scrolling, zooming, text selection, tap
+//   delay nor mouse event of a tap comes of them; the screen's origin is the
+//   canvas's corner, in device pixels, so ScreenToClient changes nothing;
+//   SetWindowLongPtrA and SetWindowPos are accepted and change nothing (the
+//   page lays the canvas out; the browser's full screen is its own), GetWindowRect is the client area, and GetSystemMetrics
 //   gives the screen in device pixels, GetDpiForWindow 96 times the page's
 //   device pixel ratio;
 //   MessageBoxA is a dialog of the page that the
@@ -175,6 +191,9 @@ inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr UINT WM_POINTERUPDATE = 0x0245;
+inline constexpr UINT WM_POINTERDOWN = 0x0246;
+inline constexpr UINT WM_POINTERUP = 0x0247;
 inline constexpr UINT WM_PASTE = 0x0302;
 
 // Mouse messages: the position in lParam, x in the low word and y in the high
@@ -189,6 +208,23 @@ inline constexpr int WHEEL_DELTA = 120;  // one notch of the wheel
 #define GET_X_LPARAM(lp) (static_cast<int>(static_cast<short>(static_cast<WORD>((lp) & 0xFFFF))))
 #define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<short>(static_cast<WORD>(((lp) >> 16) & 0xFFFF))))
 #define GET_WHEEL_DELTA_WPARAM(wp) (static_cast<short>(static_cast<WORD>(((wp) >> 16) & 0xFFFF)))
+
+// Pointer messages: the pointer's id in wParam's low word, its flags in the
+// high word; the position in lParam as for the mouse, but in screen coordinates.
+inline constexpr DWORD POINTER_MESSAGE_FLAG_NEW = 0x00000001;  // the pointer's first message
+inline constexpr DWORD POINTER_MESSAGE_FLAG_INRANGE = 0x00000002;
+inline constexpr DWORD POINTER_MESSAGE_FLAG_INCONTACT = 0x00000004;
+inline constexpr DWORD POINTER_MESSAGE_FLAG_FIRSTBUTTON = 0x00000010;
+inline constexpr DWORD POINTER_MESSAGE_FLAG_PRIMARY = 0x00002000;  // the first of the fingers down
+inline constexpr DWORD POINTER_MESSAGE_FLAG_CANCELED = 0x00008000;  // lifted by the system, not the player
+#define GET_POINTERID_WPARAM(wp) (static_cast<UINT>((wp) & 0xFFFF))
+#define IS_POINTER_FLAG_SET_WPARAM(wp, flag) ((static_cast<DWORD>(((wp) >> 16) & 0xFFFF) & (flag)) == (flag))
+#define IS_POINTER_NEW_WPARAM(wp) IS_POINTER_FLAG_SET_WPARAM(wp, POINTER_MESSAGE_FLAG_NEW)
+#define IS_POINTER_INRANGE_WPARAM(wp) IS_POINTER_FLAG_SET_WPARAM(wp, POINTER_MESSAGE_FLAG_INRANGE)
+#define IS_POINTER_INCONTACT_WPARAM(wp) IS_POINTER_FLAG_SET_WPARAM(wp, POINTER_MESSAGE_FLAG_INCONTACT)
+#define IS_POINTER_FIRSTBUTTON_WPARAM(wp) IS_POINTER_FLAG_SET_WPARAM(wp, POINTER_MESSAGE_FLAG_FIRSTBUTTON)
+#define IS_POINTER_PRIMARY_WPARAM(wp) IS_POINTER_FLAG_SET_WPARAM(wp, POINTER_MESSAGE_FLAG_PRIMARY)
+#define IS_POINTER_CANCELED_WPARAM(wp) IS_POINTER_FLAG_SET_WPARAM(wp, POINTER_MESSAGE_FLAG_CANCELED)
 
 // WM_SIZE wParam.
 inline constexpr WPARAM SIZE_RESTORED = 0;
@@ -300,6 +336,8 @@ int GetSystemMetrics(int nIndex);
 // standard screen, more where the screen packs more pixels into the same size.
 UINT GetDpiForWindow(HWND hWnd);
 inline constexpr UINT USER_DEFAULT_SCREEN_DPI = 96;
+// A point of the screen made a point of the window's client area.
+BOOL ScreenToClient(HWND hWnd, POINT* lpPoint);
 
 BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 // The extra information of the message PeekMessageA last retrieved: 0 but for

@@ -66,12 +66,6 @@ D3DXMATRIX TurnMatrix(const Turn& turn) {
     }
 }
 
-// The world axis a direction points along: UP +z, DOWN -z, LEFT -x, RIGHT +x.
-void Step(int direction, float* dx, float* dz) {
-    *dx = direction == RIGHT ? 1.0f : direction == LEFT ? -1.0f : 0.0f;
-    *dz = direction == UP ? 1.0f : direction == DOWN ? -1.0f : 0.0f;
-}
-
 // How far a move is along, 0 at its start and 1 at its end.
 float MoveFraction(unsigned int elapsed) {
     return elapsed / static_cast<float>(kMoveMs);
@@ -84,7 +78,7 @@ void PreMultiply(const D3DXMATRIX& local, D3DXMATRIX* pMatrix) {
 void ApplyOffset(int direction, unsigned int elapsed, float h, D3DXMATRIX* pMatrix) {
     float s = MoveFraction(elapsed);
     float dx, dz;
-    Step(direction, &dx, &dz);
+    DirectionStep(direction, &dx, &dz);
     D3DXMATRIX offset;
     PreMultiply(*D3DXMatrixTranslation(&offset, dx * s, h, dz * s), pMatrix);
 }
@@ -108,22 +102,29 @@ float SurfaceHeight(int x, int y) {
 
 }  // namespace
 
+void DirectionStep(int direction, float* dx, float* dz) {
+    *dx = direction == RIGHT ? 1.0f : direction == LEFT ? -1.0f : 0.0f;
+    *dz = direction == UP ? 1.0f : direction == DOWN ? -1.0f : 0.0f;
+}
+
+void CameraMatrices(const D3DXVECTOR3& camera, float fov, float aspect, D3DXMATRIX* view, D3DXMATRIX* projection) {
+    // Always at the centre of the board's top surface.
+    D3DXVECTOR3 vLookatPt(0.0f, 0.0f, 0.0f);
+    D3DXVECTOR3 vUpVec(0.0f, 1.0f, 0.0f);
+    D3DXMatrixLookAtLH(view, &camera, &vLookatPt, &vUpVec);
+    D3DXMatrixPerspectiveFovLH(projection, std::clamp(fov, kMinFov, kMaxFov), aspect, kNearPlane, kFarPlane);
+}
+
 void SetCameraMatrices() {
     D3DXMATRIXA16 matWorld;
     D3DXMatrixIdentity(&matWorld);
     if (g_pd3dDevice->SetTransform(D3DTS_WORLD, &matWorld) != D3D_OK) {
         ShowFailureBox("SetTransform( D3DTS_WORLD...) failed");
     }
-    // Always at the centre of the board's top surface.
-    D3DXVECTOR3 vLookatPt(0.0f, 0.0f, 0.0f);
-    D3DXVECTOR3 vUpVec(0.0f, 1.0f, 0.0f);
     D3DXMATRIXA16 matView;
-    D3DXMatrixLookAtLH(&matView, &g_vCameraPos, &vLookatPt, &vUpVec);
-    g_pd3dDevice->SetTransform(D3DTS_VIEW, &matView);
-
     D3DXMATRIXA16 matProj;
-    D3DXMatrixPerspectiveFovLH(&matProj, std::clamp(g_fFov, kMinFov, kMaxFov), g_fAspect, kNearPlane,
-                               kFarPlane);
+    CameraMatrices(g_vCameraPos, g_fFov, g_fAspect, &matView, &matProj);
+    g_pd3dDevice->SetTransform(D3DTS_VIEW, &matView);
     g_pd3dDevice->SetTransform(D3DTS_PROJECTION, &matProj);
 }
 
@@ -152,7 +153,7 @@ HRESULT DrawCube(int orientation, const D3DXMATRIX* pPlacement) {
 int ApplyWalkOffset(int direction, unsigned int elapsed, int x, int y, D3DXMATRIX* pMatrix) {
     if (elapsed >= kMoveMs / 2) {
         float dx, dz;
-        Step(direction, &dx, &dz);
+        DirectionStep(direction, &dx, &dz);
         x += static_cast<int>(dx);
         y -= static_cast<int>(dz);
     }
@@ -173,7 +174,7 @@ int ApplyRideOffset(int direction, unsigned int elapsed, D3DXMATRIX* pMatrix) {
 int ApplyRollTransform(int direction, unsigned int elapsed, D3DXMATRIX* pMatrix) {
     float a = MoveFraction(elapsed) * kHalfPi;
     float dx, dz;
-    Step(direction, &dx, &dz);
+    DirectionStep(direction, &dx, &dz);
     if (dx == 0.0f && dz == 0.0f) {
         return 0;
     }

@@ -25,6 +25,12 @@ HRESULT InitGeometry();
 
 // World (identity), view and projection of this frame, from the camera globals.
 void SetCameraMatrices();
+// The world axis a direction points along: UP +z, DOWN -z, LEFT -x, RIGHT +x.
+void DirectionStep(int direction, float* dx, float* dz);
+// The view and projection of a camera at `camera` looking at the board's
+// centre, with the field of view `fov` (radians, kept short of 0 and pi) at
+// the width / height `aspect`.
+void CameraMatrices(const D3DXVECTOR3& camera, float fov, float aspect, D3DXMATRIX* view, D3DXMATRIX* projection);
 
 // Draws the die model turned to orientation (0 to 23) and then placed by
 // *pPlacement, with the current material. Always S_OK.

@@ -44,6 +44,7 @@ struct Settings {
     bool fullScreen = false;
     PlayerColours colours = PlayerColours::standard;
     bool hud = true;
+    bool touchPad = false;  // the on-screen pad's arrows, for fingers
     int computerLevel = kDefaultComputerLevel;
     std::string roomCode;  // the last typed, in capitals; empty while none was
 

@@ -126,6 +126,7 @@ const std::vector<Field>& Fields() {
         made.push_back(WordField("screen", &Settings::fullScreen, kScreens));
         made.push_back(WordField("colours", &Settings::colours, kColourPairs));
         made.push_back(WordField("hud", &Settings::hud, kOnOff));
+        made.push_back(WordField("pad", &Settings::touchPad, kOnOff));
         made.push_back(
             NumberField("level", &Settings::computerLevel, kLowestComputerLevel, kHighestComputerLevel));
         made.push_back({"room", "the six characters of a room code, or nothing",

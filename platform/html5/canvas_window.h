@@ -28,6 +28,9 @@ void ListenToGamepads();
 // (platform/gamepad_seats.h); once a frame, as the browser updates them.
 void PostGamepadKeys();
 
+// From now on the canvas's fingers and pens come as pointer messages.
+void ListenToPointers();
+
 // From now on a paste on the page while the canvas has the focus comes as WM_PASTE.
 void ListenForPastes();
 

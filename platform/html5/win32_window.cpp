@@ -196,6 +196,7 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int,
     emscripten_set_keyup_callback(kCanvas, nullptr, EM_FALSE, OnKey);
     emscripten_set_focusout_callback(kCanvas, nullptr, EM_FALSE, OnFocusOut);
     ListenToTheMouse();
+    ListenToPointers();
     ListenToGamepads();
     ListenForPastes();
     const HWND hWnd = reinterpret_cast<HWND>(++state.lastHandle);

@@ -26,8 +26,8 @@ void PlaceWindowFrame(HWND hWnd, const RECT& frame);
 // The Windows virtual-key code of a key, 0 for a key that has none.
 WPARAM VirtualKeyFromSdl(const SDL_Keysym& key);
 
-// A mouse message and the SDL window it is for.
-struct MouseMessage {
+// A mouse or pointer message and the SDL window it is for.
+struct InputMessage {
     Uint32 windowId;
     UINT message;
     WPARAM wParam;
@@ -37,7 +37,12 @@ struct MouseMessage {
 // The mouse message an SDL mouse event makes: moves, the left button and the
 // vertical wheel, at the client position in the client area's pixels. False
 // for the events that make none (other buttons, a sideways wheel).
-bool TranslateMouseEvent(const SDL_Event& event, MouseMessage* message);
+bool TranslateMouseEvent(const SDL_Event& event, InputMessage* message);
+
+// The pointer message an SDL finger event makes, at the finger's place on
+// the screen in the client area's pixels; false for an event of no window.
+// SDL is to make no mouse events of fingers (SDL_HINT_TOUCH_MOUSE_EVENTS).
+bool TranslateFingerEvent(const SDL_Event& event, InputMessage* message);
 
 // True for the keys that paste: Ctrl+V and Shift+Insert.
 bool IsPasteKey(const SDL_Keysym& key);

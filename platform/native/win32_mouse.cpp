@@ -40,7 +40,7 @@ short WheelDelta(const SDL_MouseWheelEvent& wheel) {
 
 }  // namespace
 
-bool TranslateMouseEvent(const SDL_Event& event, MouseMessage* message) {
+bool TranslateMouseEvent(const SDL_Event& event, InputMessage* message) {
     switch (event.type) {
         case SDL_MOUSEMOTION: {
             const SDL_MouseMotionEvent& motion = event.motion;

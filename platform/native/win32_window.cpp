@@ -73,6 +73,8 @@ void CloseVideo() {
 bool StartVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A finger comes as a pointer message alone, as on Windows.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (!SDL_getenv("SDL_VIDEODRIVER")) {
         std::string drivers;
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
@@ -143,10 +145,17 @@ void TranslateGamepad(const SDL_Event& event) {
 }
 
 void TranslateMouse(const SDL_Event& event) {
-    MouseMessage mouse;
+    InputMessage mouse;
     if (!TranslateMouseEvent(event, &mouse)) return;
     const Window* window = LookUpSdl(mouse.windowId);
     if (window) Post(window->handle, mouse.message, mouse.wParam, mouse.lParam);
+}
+
+void TranslateFinger(const SDL_Event& event) {
+    InputMessage pointer;
+    if (!TranslateFingerEvent(event, &pointer)) return;
+    const Window* window = LookUpSdl(pointer.windowId);
+    if (window) Post(window->handle, pointer.message, pointer.wParam, pointer.lParam);
 }
 
 void TranslateKey(const SDL_KeyboardEvent& event) {
@@ -203,6 +212,8 @@ void Translate(const SDL_Event& event) {
         TranslateKey(event.key);
     } else if (event.type >= SDL_MOUSEMOTION && event.type <= SDL_MOUSEWHEEL) {
         TranslateMouse(event);
+    } else if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP || event.type == SDL_FINGERMOTION) {
+        TranslateFinger(event);
     } else if (event.type == SDL_WINDOWEVENT) {
         TranslateWindowEvent(event.window);
     } else if (event.type >= SDL_CONTROLLERAXISMOTION && event.type <= SDL_CONTROLLERDEVICEREMAPPED) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "session/in_game_menu.h"
+#include "session/touch_screen.h"
 
 namespace {
 
@@ -118,6 +119,28 @@ TEST_F(InputTest, ChosenKeysSteerOnTheKeyboardAndEachPadKeepsItsSeat) {
         EXPECT_EQ(game.players[0].command, c.player1);
         EXPECT_EQ(game.players[1].command, c.player2);
     }
+}
+
+TEST_F(InputTest, AFingerSteersItsSeatAsAHeldKeyDoesWithTheKeyboardAndThePadFirst) {
+    const ScreenDirections square = {{{0, -1}, {0, 1}, {-1, 0}, {1, 0}}};
+    TouchSteering& touch = SessionTouch();
+    touch.Down(7, {500, 300}, 0, {.width = 800, .cssPixel = 1, .halves = true, .seat = 0}, {});
+    touch.Move(7, {580, 300}, square, {});
+    const struct {
+        std::initializer_list<int> keys;
+        std::initializer_list<int> padKeys;
+        int player2;
+    } cases[] = {{{}, {}, RIGHT}, {{'W'}, {}, UP}, {{}, {'S'}, DOWN}, {{VK_UP}, {}, RIGHT}};
+    for (const auto& c : cases) {
+        Hold(c.keys, c.padKeys);
+        Run();
+        EXPECT_EQ(game.players[1].command, c.player2);
+        EXPECT_EQ(game.players[0].command, c.keys.size() && *c.keys.begin() == VK_UP ? UP : NONE);
+    }
+    touch.Up(7, 1000);
+    Hold({});
+    Run();
+    EXPECT_EQ(game.players[1].command, NONE);
 }
 
 TEST_F(InputTest, WithOnePlayerTheSecondRecordIsNotTouched) {

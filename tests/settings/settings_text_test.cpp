@@ -28,6 +28,7 @@ TEST(ReadSettings, ReadsEachGoodLine) {
         {"screen = full-screen", [](Settings& s) { s.fullScreen = true; }},
         {"colours = colour-blind", [](Settings& s) { s.colours = PlayerColours::colourBlind; }},
         {"hud = off", [](Settings& s) { s.hud = false; }},
+        {"pad = on", [](Settings& s) { s.touchPad = true; }},
         {"level = 3", [](Settings& s) { s.computerLevel = 3; }},
         {"room = k7m2qx", [](Settings& s) { s.roomCode = "K7M2QX"; }},
         {"room =", [](Settings&) {}},

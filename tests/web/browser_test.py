@@ -33,6 +33,7 @@ import urllib.parse
 from Xlib import display as xdisplay
 
 from page_canvas import frame_picture, shot_of
+from page_clock import DRIVEN_CLOCK, run_clock
 from rolvotest.devtools import KEYS, PAGE_FILES, Browser, installed, serve
 from rolvotest.driven_clock import DrivenClock
 from rolvotest.game_plan import scripted_game, step_key, tints
@@ -47,22 +48,6 @@ SKIPPED = 77
 MATCHING_SHARE = 0.97
 TOLERANCE = 12
 WEIGHT_LIMIT = 1 << 20
-# The page's clock in the test's hands, as driven_clock has the native one:
-# it stands still but for the ticks run() gives, one to each animation frame.
-# The game asked for its frame before the test's callback did, so its turn
-# comes first in every frame: each tick is taken by the turn of the frame
-# after the one that gave it, and run() ends once the turn that took the last
-# tick is over.
-DRIVEN_CLOCK = """(() => {
-  let now = 0;
-  performance.now = () => now;
-  window.rolvoClock = {run: ticks => new Promise(done => {
-    const next = () => requestAnimationFrame(() => {
-      if (ticks.length) { now += ticks.shift(); next(); } else done();
-    });
-    next();
-  })};
-})();"""
 # The canvas at the size the window asks for (800x600 CSS pixels, as the
 # native window's client area), not as large as the page would lay it out,
 # and the page's parts one under the other, longer than the browser's window,
@@ -116,10 +101,6 @@ def canvas_picture(browser):
     rect = browser.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
                             " return [r.x, r.y, r.width, r.height]; })()")
     return lambda: browser.screenshot(rect)
-
-
-def run_clock(browser, ticks):
-    browser.evaluate("rolvoClock.run(%s)" % json.dumps(ticks))
 
 
 def press(browser, name, held):

@@ -21,8 +21,9 @@ Exits with 77 (skipped) only where Chromium is not installed.
 import json
 import sys
 
-from browser_test import DRIVEN_CLOCK, PageConsole, run_clock
+from browser_test import PageConsole
 from page_canvas import Canvas, frame_picture
+from page_clock import DRIVEN_CLOCK, run_clock
 from rolvotest.devtools import Browser, installed, serve
 from rolvotest.game_plan import KEYS, scripted_game
 from rolvotest.hud_screen import ITEM

@@ -64,19 +64,27 @@ class Canvas:
         """Waits until condition(the lines) holds; returns what it gave."""
         return wait_for(what, lambda: condition(self.lines(ink, area)), PATIENCE)
 
-    def click(self, text, ink):
-        """A click of the left button in the middle of the line that reads
-        `text` in the ink."""
+    def place_of(self, text, ink):
+        """The middle of the line that reads `text` in the ink (or of which
+        `text`, a function, says so), in the page's CSS pixels, where the
+        mouse and the fingers are placed."""
+        matches = text if callable(text) else lambda line: line == text
         shot = self.shot()
         for top, bottom in ink_bands(shot, ink):
-            if screen_lines(self.reader, shot, ink, (0, top / shot.height, 1, bottom / shot.height)) == [text]:
+            found = screen_lines(self.reader, shot, ink, (0, top / shot.height, 1, bottom / shot.height))
+            if len(found) == 1 and matches(found[0]):
                 break
         else:
             fail("no line reads %r in the canvas" % text)
         # The frame is in the canvas's pixels, the mouse's place in the page's.
         left, page_top, width, height = self.browser.evaluate(
             "(r => [r.x, r.y, r.width, r.height])(document.getElementById('canvas').getBoundingClientRect())")
-        x, y = left + shot.width / 2 * width / shot.width, page_top + (top + bottom) / 2 * height / shot.height
+        return left + shot.width / 2 * width / shot.width, page_top + (top + bottom) / 2 * height / shot.height
+
+    def click(self, text, ink):
+        """A click of the left button in the middle of the line that reads
+        `text` in the ink."""
+        x, y = self.place_of(text, ink)
         for kind, buttons in (("mousePressed", 1), ("mouseReleased", 0)):
             self.browser.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", buttons=buttons,
                               clickCount=1)
