@@ -1,6 +1,6 @@
 # The browser backend: emscripten's HTML5 API for the window (the page's
-# canvas), keys, the mouse, fingers, gamepads, clock, message boxes and pastes, WebGL 2 for the device, emscripten's
-# OpenAL over Web Audio for the sound, the browser's WebSocket for online play,
+# canvas), keys, the mouse, fingers, gamepads, clock, message boxes and
+# pastes, WebGL 2 for the device, emscripten's OpenAL over Web Audio for the sound, the browser's WebSocket for online play,
 # localStorage for the settings.
 target_include_directories(platform PRIVATE html5)
 target_sources(platform PRIVATE
