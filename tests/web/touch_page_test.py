@@ -132,6 +132,11 @@ def pad_arrow(screen, direction):
             top + height - GAP - 3 * ARROW + (row + 0.5) * ARROW)
 
 
+def titled(found, title):
+    """Whether a banner line reads the page's title: the Back button can share its row."""
+    return any(line == title or line.endswith(" " + title) for line in found)
+
+
 def wait_line(browser, line, what):
     browser.wait_for(what, lambda: line in lines(browser), PATIENCE)
 
@@ -140,9 +145,9 @@ def phone_game(browser, address, reader, players):
     screen = Screen(browser, PHONE)
     canvas = Canvas(browser, reader)
     browser.navigate(address + "?menu&seed=%d" % SEED)
-    canvas.wait_lines("the main menu", BANNER, lambda found: "Rolvo" in found)
+    canvas.wait_lines("the main menu", BANNER, lambda found: titled(found, "Rolvo"))
     tap_line(screen, canvas, "Play the computer: level 2", ITEM)
-    canvas.wait_lines("the game against the computer, by a tap", BANNER, lambda found: "Rolvo" not in found)
+    canvas.wait_lines("the game against the computer, by a tap", BANNER, lambda found: not titled(found, "Rolvo"))
     board = Board(screen, players)
     start, end = board.towards(0, "right", (0.5, 0.6))
     screen.swipe(start, end, lift=False)
@@ -154,9 +159,9 @@ def phone_game(browser, address, reader, players):
     tap_button(screen, 0)
     wait_line(browser, "Game resumed", "(c) the pause button resuming")
     tap_button(screen, 2)
-    canvas.wait_lines("the menu by its button", BANNER, lambda found: "Rolvo" in found)
+    canvas.wait_lines("the menu by its button", BANNER, lambda found: titled(found, "Rolvo"))
     tap_line(screen, canvas, "Settings", ITEM)
-    canvas.wait_lines("the settings", BANNER, lambda found: "Settings" in found)
+    canvas.wait_lines("the settings", BANNER, lambda found: titled(found, "Settings"))
     # The reader may run the f's of "off" together.
     tap_line(screen, canvas, lambda line: line.startswith("On-screen pad: o"), ITEM)
     canvas.wait_lines("the pad switched on", BANNER, lambda found: "> On-screen pad: on <" in found)
@@ -164,8 +169,8 @@ def phone_game(browser, address, reader, players):
     for page in ("Rolvo", None):
         screen.tap(left + GAP + BUTTON_WIDTH / 2, top + GAP + BUTTON_HEIGHT / 2)
         if page:
-            canvas.wait_lines("back to the main menu", BANNER, lambda found: page in found)
-    canvas.wait_lines("the game again", BANNER, lambda found: "Rolvo" not in found)
+            canvas.wait_lines("back to the main menu", BANNER, lambda found: titled(found, page))
+    canvas.wait_lines("the game again", BANNER, lambda found: not titled(found, "Rolvo"))
     tap_button(screen, 1)
     wait_line(browser, "New game", "(c) a new game by its button")
     board = Board(screen, players)
