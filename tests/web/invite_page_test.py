@@ -6,7 +6,8 @@ page's keys line tells its player their own colour and keys, and a pause of
 either comes at the same tick on both. Then the host reloads its page: it
 takes its own seat back (the server logs the player back, and no new room),
 says "You are red" again, and play goes on, paused and resumed at the same
-ticks on both.
+ticks on both. Last, the host leaves the match, and its address, link and
+keys line are put back.
 
 The menus are steered through choose(), by clicks on the canvas.
 
@@ -22,7 +23,7 @@ import time
 from online_page_test import Page
 from page_canvas import Canvas
 from rolvotest.devtools import Browser, installed
-from rolvotest.hud_screen import ITEM
+from rolvotest.hud_screen import BANNER, ITEM
 from rolvotest.online_players import PATIENCE, Server, both_at_same_tick, check_same_log, fail, run_test
 from rolvotest.phone import Screen
 
@@ -31,9 +32,12 @@ CODE = r"[2-9A-HJ-NP-Z]{6}"
 
 
 def choose(canvas, item):
-    """The menu's item chosen, once the menu shows it."""
-    canvas.wait_lines("the menu to offer %r" % item, ITEM, lambda lines: item in lines)
-    canvas.click(item, ITEM)
+    """The menu's item chosen, once the menu shows it: in the items' ink, or
+    in the banner's as the item already marked."""
+    marked = "> %s <" % item
+    ink = canvas.wait_lines("the menu to offer %r" % item, ITEM, lambda lines: ITEM if item in lines else (
+        BANNER if marked in canvas.lines(BANNER) else None))
+    canvas.click(item if ink == ITEM else marked, ink)
 
 
 def keys_line(page):
@@ -132,6 +136,15 @@ def main(folder, server_program, reader):
         check_same_log((host, guest), [page.game_log(end) for page, end in zip((host, guest), ends)])
         print("after the reload: paused at tick %d by the host, resumed at %d; the same game log of %d lines" % (
             paused, resumed, len(host.game_log(ends[0]))))
+
+        # Leaving the room puts the address back, and takes the link and the keys line away.
+        host.tap("Escape")
+        choose(canvas, "Leave the match")
+        guest.wait_line(r"^The other player left$")
+        first.wait_for("the address and the keys line to be put back", lambda: first.evaluate(
+            "location.search === '' && document.getElementById('invite').hidden"
+            " && !document.getElementById('keys').textContent.startsWith('You are')"), PATIENCE)
+        print("left: the address is %s again" % first.evaluate("location.href"))
         for browser in (first, second):
             browser.pump(0.5)
             if browser.console_errors():
