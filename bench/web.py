@@ -18,10 +18,9 @@ import statistics
 import sys
 import time
 
-from rolvotest.devtools import Browser, serve
+from rolvotest.devtools import PAGE_FILES, Browser, serve
 from rolvotest.x_session import close_and_finish, fail, find_window, session
 
-PAGE_FILES = ["index.html", "rolvo.js", "rolvo.wasm", "clunk.wav", "slide.wav", "zap.wav", "gameover.wav"]
 WEIGHT_LIMIT = 1 << 20
 SECONDS = 10
 COUNTERS = """(() => {

@@ -28,9 +28,10 @@ HudText ComposeOnlineHudText(const Game& game, const OnlineStatus& online);
 
 // Creates the fonts on the device and draws the HUD over every frame from then
 // on while g_bHudShown (session/session.h), laid out in the window's client
-// area, and the menu over it while it is shown (session/in_game_menu.h), with
-// the HUD off too. On failure it says so on the console and the game goes on
-// without text.
+// area at its scale there (hud/hud_drawing.h HudScaleFor, the fonts made again
+// when a resize or another screen changes it), and the menu over it while it
+// is shown (session/in_game_menu.h), with the HUD off too. On failure it says
+// so on the console and the game goes on without text.
 HRESULT InitHud(HWND hWnd);
 
 // The menu's item under the client-area point (x, y), for the pointer's

@@ -16,9 +16,9 @@ std::string Marked(const std::string& item) {
 void DrawMenu(const HudFonts& fonts, const RECT& client) {
     Menu& menu = SessionMenu();
     // The rows the window has room for decide what the list shows.
-    menu.SetRowsShown(LayOutMenu(menu.View(), client.right, client.bottom).rows);
+    menu.SetRowsShown(LayOutMenu(menu.View(), client.right, client.bottom, fonts.scale).rows);
     const MenuView view = menu.View();
-    const MenuLayout layout = LayOutMenu(view, client.right, client.bottom);
+    const MenuLayout layout = LayOutMenu(view, client.right, client.bottom, fonts.scale);
     constexpr DWORD kCentred = DT_CENTER | DT_VCENTER;
     DrawShadowed(fonts, fonts.large, view.title.c_str(), layout.title, kCentred, kBannerColor);
     DrawShadowed(fonts, fonts.large, view.large.c_str(), layout.large, kCentred, kBannerColor);

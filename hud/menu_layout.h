@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "hud/hud_drawing.h"
 #include "menu/menu_view.h"
 #include "platform/win32.h"
 
@@ -17,8 +18,8 @@ struct MenuLayout {
 };
 
 // The rows a list has room for below the title, the large text and above
-// the message lines and the help.
-MenuLayout LayOutMenu(const MenuView& view, LONG width, LONG height);
+// the message lines and the help, at the HUD's scale for the client area.
+MenuLayout LayOutMenu(const MenuView& view, LONG width, LONG height, HudScale scale);
 
 // The view's item whose row holds (x, y) in `layout`; -1 for none.
 int ItemAtPoint(const MenuView& view, const MenuLayout& layout, LONG x, LONG y);

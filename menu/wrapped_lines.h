@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// What the menu's text font fits across the window as it opens (800 pixels).
+// What the menu's text font fits across the window as it opens (800 pixels),
+// and across any other: the HUD's scale keeps the text within the width.
 inline constexpr std::size_t kLongestMenuLine = 36;
 
 // Each line cut at its last blank before `longest` characters; a word longer

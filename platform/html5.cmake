@@ -1,5 +1,5 @@
 # The browser backend: emscripten's HTML5 API for the window (the page's
-# canvas), keys, the mouse, clock, message boxes and pastes, WebGL 2 for the device, emscripten's
+# canvas), keys, the mouse, gamepads, clock, message boxes and pastes, WebGL 2 for the device, emscripten's
 # OpenAL over Web Audio for the sound, the browser's WebSocket for online play,
 # localStorage for the settings, sessionStorage for
 # the seat a tab held, and events on the canvas for the page's news of online play.
@@ -9,6 +9,7 @@ target_sources(platform PRIVATE
   html5/win32_window.cpp
   html5/win32_keys.cpp
   html5/win32_mouse.cpp
+  html5/win32_gamepad.cpp
   html5/win32_window_style.cpp
   html5/clipboard.cpp
   html5/win32_dialog.cpp

@@ -58,7 +58,12 @@
 //   SIGPIPE, as a program without a console reads nothing and writes into the
 //   void; once WinMain returns, windows left open are destroyed and SDL quits.
 // In the browser: the one window is the page's canvas, whose size on the page
-//   (in device pixels) is the client area and whose title is the page's; the
+//   (in device pixels) is the client area and whose title is the page's;
+//   CreateWindowExA's size is no size on the page but the window's shape: the
+//   canvas gets it as its custom properties --window-width and --window-height,
+//   by which the page lays it out as large as fits at that width to height,
+//   and every new size the page gives it (a turn of the screen, a zoom, a new
+//   layout) comes as WM_SIZE by the next frame; the
 //   page has no close button, so no WM_CLOSE comes and closing the tab ends
 //   the program; keys the browser keeps (its Ctrl and Meta shortcuts, F5,
 //   F11, F12, Tab) reach the game as well; keys held when the canvas loses the
@@ -70,8 +75,11 @@
 //   gives the screen in device pixels, GetDpiForWindow 96 times the page's
 //   device pixel ratio;
 //   MessageBoxA is a dialog of the page that the
-//   program waits for; timeGetTime counts from the page's start; no gamepad
-//   reaches the page.
+//   program waits for; timeGetTime counts from the page's start; the pads
+//   are the browser's with the standard mapping (others take no seat), read
+//   once a frame, so a press shorter than a frame may be missed, and seated
+//   in the order the page hears of them (a browser may show a pad already
+//   plugged in only once one of its buttons is pressed).
 #pragma once
 
 #include <cstdint>

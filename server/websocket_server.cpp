@@ -567,10 +567,12 @@ const lws_protocols kProtocols[] = {
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
-// Types the page needs that lws does not know by itself; replay files laid
-// beside it can be played with ?replay=NAME.
+// Types the page needs that lws does not know by itself (lws refuses a file
+// of a type it does not know); replay files laid beside it can be played
+// with ?replay=NAME, and the manifest lets a browser install the page.
 const lws_protocol_vhost_options kReplayType = {nullptr, nullptr, kReplayExtension, "application/octet-stream"};
-const lws_protocol_vhost_options kWasmType = {&kReplayType, nullptr, ".wasm", "application/wasm"};
+const lws_protocol_vhost_options kManifestType = {&kReplayType, nullptr, ".webmanifest", "application/manifest+json"};
+const lws_protocol_vhost_options kWasmType = {&kManifestType, nullptr, ".wasm", "application/wasm"};
 const lws_protocol_vhost_options kMimeTypes = {&kWasmType, nullptr, ".wav", "audio/wav"};
 
 }  // namespace

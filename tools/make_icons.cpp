@@ -4,7 +4,11 @@
 // on a transparent ground. Fixed-point arithmetic only and no time stamps, so
 // that every run writes the same bytes.
 //
-// Usage: make_icons DICE.bmp OUTPUT_DIR SIZE...   (writes OUTPUT_DIR/NxN/apps/rolvo.png)
+// Usage: make_icons [--flat NAME] [--maskable #RRGGBB] DICE.bmp OUTPUT_DIR SIZE...
+//   writes OUTPUT_DIR/NxN/apps/rolvo.png, the hicolor theme's tree, or with
+//   --flat OUTPUT_DIR/NAME-N.png, as a web page's folder holds its icons.
+//   --maskable: on an opaque ground of that colour, the die small enough for
+//   the round or squircle mask a phone's launcher cuts the icon to.
 
 #include <zlib.h>
 
@@ -13,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -82,11 +87,28 @@ struct Face {
     int light;  // in 1/256
 };
 
+// How the icon is laid out: the cube's size, and what lies around it.
+struct Style {
+    // Half the cube's height on screen, the distance of its corners from the
+    // centre, as a share of the icon's size.
+    int edgeNumerator, edgeDenominator;
+    bool opaque;
+    Rgb ground;
+};
+
+constexpr Style kThemeStyle = {7, 16, false, {0, 0, 0}};
+
+// A launcher's mask keeps at least the circle of 4/5 of the icon's width in
+// its middle; the cube's corners stay inside it with a few pixels to spare.
+constexpr Style MaskableStyle(Rgb ground) {
+    return {3, 8, true, ground};
+}
+
 // The cube's faces in 16.16 pixels for an icon of size pixels: the top, then
 // the left and the right side, their shared corner at the icon's centre.
-std::array<Face, 3> CubeFaces(int size) {
+std::array<Face, 3> CubeFaces(int size, const Style& style) {
     const int64_t centre = size * kOne / 2;
-    const int64_t edge = size * kOne * 7 / 16;  // half the cube's height on screen
+    const int64_t edge = size * kOne * style.edgeNumerator / style.edgeDenominator;
     const int64_t side = edge * kHalfRootThree / kOne;
     return {{
         {centre, centre - edge, side, edge / 2, -side, edge / 2, kFaceOne, 256},
@@ -125,8 +147,8 @@ Rgb Sample(const DiceBitmap& dice, const Cell& cell, int64_t s, int64_t t) {
 }
 
 // RGBA rows, top first, straight (not premultiplied) alpha as PNG keeps it.
-std::vector<uint8_t> DrawIcon(const DiceBitmap& dice, int size) {
-    const std::array<Face, 3> faces = CubeFaces(size);
+std::vector<uint8_t> DrawIcon(const DiceBitmap& dice, int size, const Style& style) {
+    const std::array<Face, 3> faces = CubeFaces(size, style);
     std::vector<uint8_t> rgba;
     rgba.reserve(static_cast<size_t>(size) * size * 4);
     for (int y = 0; y < size; ++y) {
@@ -137,17 +159,28 @@ std::vector<uint8_t> DrawIcon(const DiceBitmap& dice, int size) {
                 for (int sx = 0; sx < kSamples; ++sx) {
                     const int64_t px = (2 * (x * kSamples + sx) + 1) * kOne / (2 * kSamples);
                     const int64_t py = (2 * (y * kSamples + sy) + 1) * kOne / (2 * kSamples);
+                    const Face* hit = nullptr;
+                    int64_t s = 0;
+                    int64_t t = 0;
                     for (const Face& face : faces) {
-                        int64_t s = 0;
-                        int64_t t = 0;
-                        if (!OnFace(face, px, py, &s, &t)) continue;
-                        const Rgb colour = Sample(dice, face.cell, s, t);
-                        sum[0] += colour.r * face.light / 256;
-                        sum[1] += colour.g * face.light / 256;
-                        sum[2] += colour.b * face.light / 256;
-                        ++covered;
-                        break;
+                        if (OnFace(face, px, py, &s, &t)) {
+                            hit = &face;
+                            break;
+                        }
                     }
+                    if (hit) {
+                        const Rgb colour = Sample(dice, hit->cell, s, t);
+                        sum[0] += colour.r * hit->light / 256;
+                        sum[1] += colour.g * hit->light / 256;
+                        sum[2] += colour.b * hit->light / 256;
+                    } else if (style.opaque) {
+                        sum[0] += style.ground.r;
+                        sum[1] += style.ground.g;
+                        sum[2] += style.ground.b;
+                    } else {
+                        continue;
+                    }
+                    ++covered;
                 }
             }
             for (int64_t channel : sum)
@@ -197,34 +230,67 @@ bool EncodePng(const std::vector<uint8_t>& rgba, int size, std::vector<uint8_t>*
     return true;
 }
 
+// "#RRGGBB", as CSS writes a colour.
+bool ParseColour(const std::string& text, Rgb* colour) {
+    if (text.size() != 7 || text[0] != '#' ||
+        text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+        return false;
+    const unsigned long value = std::stoul(text.substr(1), nullptr, 16);
+    *colour = {static_cast<int>(value >> 16), static_cast<int>(value >> 8 & 0xFF), static_cast<int>(value & 0xFF)};
+    return true;
+}
+
+std::filesystem::path IconPath(const std::filesystem::path& folder, const std::string& flatName, int size) {
+    const std::string number = std::to_string(size);
+    if (!flatName.empty()) return folder / (flatName + "-" + number + ".png");
+    return folder / (number + "x" + number) / "apps" / "rolvo.png";
+}
+
+int Usage(const char* program) {
+    std::fprintf(stderr, "usage: %s [--flat NAME] [--maskable #RRGGBB] DICE.bmp OUTPUT_DIR SIZE...\n", program);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s DICE.bmp OUTPUT_DIR SIZE...\n", argv[0]);
-        return 2;
+    Style style = kThemeStyle;
+    std::string flatName;
+    int arg = 1;
+    for (; arg + 1 < argc && std::string(argv[arg]).starts_with("--"); arg += 2) {
+        const std::string option = argv[arg];
+        Rgb ground{};
+        if (option == "--flat" && argv[arg + 1][0] && !std::strpbrk(argv[arg + 1], "/.")) {
+            flatName = argv[arg + 1];
+        } else if (option == "--maskable" && ParseColour(argv[arg + 1], &ground)) {
+            style = MaskableStyle(ground);
+        } else {
+            return Usage(argv[0]);
+        }
     }
+    if (argc - arg < 3) return Usage(argv[0]);
+    const char* bitmapPath = argv[arg];
+    const std::filesystem::path folder = argv[arg + 1];
     DiceBitmap dice;
-    if (!dice.Read(argv[1])) {
-        std::fprintf(stderr, "%s: %s is not a 256 x 256 24-bit bitmap\n", argv[0], argv[1]);
+    if (!dice.Read(bitmapPath)) {
+        std::fprintf(stderr, "%s: %s is not a 256 x 256 24-bit bitmap\n", argv[0], bitmapPath);
         return 1;
     }
-    for (int arg = 3; arg < argc; ++arg) {
+    for (arg += 2; arg < argc; ++arg) {
         const int size = std::atoi(argv[arg]);
         if (size < 1 || size > 1024) {
             std::fprintf(stderr, "%s: %s is not an icon size\n", argv[0], argv[arg]);
             return 2;
         }
-        const std::filesystem::path folder =
-            std::filesystem::path(argv[2]) / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        const std::filesystem::path path = IconPath(folder, flatName, size);
         std::error_code error;
-        std::filesystem::create_directories(folder, error);
+        std::filesystem::create_directories(path.parent_path(), error);
         std::vector<uint8_t> png;
-        std::ofstream file(folder / "rolvo.png", std::ios::binary);
-        if (error || !EncodePng(DrawIcon(dice, size), size, &png) ||
+        std::ofstream file(path, std::ios::binary);
+        if (error || !EncodePng(DrawIcon(dice, size, style), size, &png) ||
             !file.write(reinterpret_cast<const char*>(png.data()),
                         static_cast<std::streamsize>(png.size()))) {
-            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], (folder / "rolvo.png").c_str());
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
             return 1;
         }
     }

@@ -13,11 +13,20 @@ inline constexpr char kCanvas[] = "#canvas";
 // True for the handle CreateWindowExA gave the canvas while it is a window.
 bool IsCanvasWindow(HWND hWnd);
 
-// Posts a message to the canvas's window; nothing while the canvas is no window.
-void PostToCanvas(UINT message, WPARAM wParam, LPARAM lParam);
+// Posts a message to the canvas's window, with the extra information
+// GetMessageExtraInfo gives for it; nothing while the canvas is no window.
+void PostToCanvas(UINT message, WPARAM wParam, LPARAM lParam, LPARAM extraInfo = 0);
 
 // From now on the canvas's mouse events come as mouse messages.
 void ListenToTheMouse();
+
+// From now on the page's pads with the standard mapping take seats as they
+// are plugged in, and are read by PostGamepadKeys.
+void ListenToGamepads();
+
+// Posts the keys the pads pressed and let go of since they were last read
+// (platform/gamepad_seats.h); once a frame, as the browser updates them.
+void PostGamepadKeys();
 
 // From now on a paste on the page while the canvas has the focus comes as WM_PASTE.
 void ListenForPastes();

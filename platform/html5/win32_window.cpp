@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <deque>
 #include <set>
+#include <tuple>
+#include <utility>
 
 #include "platform/html5/canvas_window.h"
 #include "platform/html5/sound_output.h"
@@ -14,6 +16,19 @@
 // clang-format off
 EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
     await new Promise(resolve => requestAnimationFrame(resolve));
+});
+// clang-format on
+
+// The page lays the canvas out as large as it fits at the window's shape:
+// the size asked for is only its width to height. False where the page has
+// no such canvas.
+// clang-format off
+EM_JS(bool, ShapeCanvas, (const char* selector, int width, int height), {
+    const canvas = document.querySelector(UTF8ToString(selector));
+    if (!canvas) return false;
+    canvas.style.setProperty("--window-width", width);
+    canvas.style.setProperty("--window-height", height);
+    return true;
 });
 // clang-format on
 
@@ -49,15 +64,17 @@ struct Window {
 // call of the program's.
 struct WindowSystem {
     Window canvas;
-    std::deque<MSG> queue;  // posted and translated messages, oldest first
+    // Posted and translated messages, oldest first, each with its extra information.
+    std::deque<std::pair<MSG, LPARAM>> queue;
+    LPARAM extraInfo = 0;  // of the message last retrieved
     uintptr_t lastHandle = kDesktopHandle;
     bool waited = false;  // gave the browser a frame since the last idle turn
 };
 
 WindowSystem state;
 
-void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    state.queue.push_back({hWnd, message, wParam, lParam, timeGetTime(), {}});
+void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LPARAM extraInfo = 0) {
+    state.queue.push_back({{hWnd, message, wParam, lParam, timeGetTime(), {}}, extraInfo});
 }
 
 LPARAM SizeParam() {
@@ -119,12 +136,13 @@ EM_BOOL OnFocusOut(int, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 
-// A new layout or zoom resizes the client area, as dragging a window's frame does.
-EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+// A new layout, zoom or turn of the screen resizes the client area, as
+// dragging a window's frame does. It is looked at every frame: the page
+// re-lays the canvas without the browser's window changing (its log opened).
+void FollowLayout() {
     if (state.canvas.handle && FitDrawingBuffer()) {
         Post(state.canvas.handle, WM_SIZE, SIZE_RESTORED, SizeParam());
     }
-    return EM_FALSE;
 }
 
 // False, with the last-error code Windows sets, for a handle that is no window.
@@ -136,8 +154,8 @@ bool KnownWindow(HWND hWnd) {
 
 }  // namespace
 
-void PostToCanvas(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (state.canvas.handle) Post(state.canvas.handle, message, wParam, lParam);
+void PostToCanvas(UINT message, WPARAM wParam, LPARAM lParam, LPARAM extraInfo) {
+    if (state.canvas.handle) Post(state.canvas.handle, message, wParam, lParam, extraInfo);
 }
 
 bool IsCanvasWindow(HWND hWnd) {
@@ -146,6 +164,8 @@ bool IsCanvasWindow(HWND hWnd) {
 
 void WaitForNextFrame() {
     WaitForAnimationFrame();
+    FollowLayout();
+    PostGamepadKeys();
     state.waited = true;
 }
 
@@ -153,8 +173,8 @@ bool AnyWindowOfClass(ATOM atom) {
     return state.canvas.handle && state.canvas.classAtom == atom;
 }
 
-// The position is the page's to choose; the size asked for is the canvas's
-// size on the page.
+// The position and the size are the page's to choose; the size asked for
+// gives the canvas its shape on the page.
 HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int, int, int nWidth, int nHeight,
                      HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID) {
     WindowClassInfo windowClass;
@@ -166,8 +186,7 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int,
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
     }
-    if (emscripten_set_element_css_size(kCanvas, std::max(1, nWidth), std::max(1, nHeight)) !=
-        EMSCRIPTEN_RESULT_SUCCESS) {
+    if (!ShapeCanvas(kCanvas, std::max(1, nWidth), std::max(1, nHeight))) {
         std::fprintf(stderr, "CreateWindowExA: the page has no element %s\n", kCanvas);
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
         return nullptr;
@@ -176,8 +195,8 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD, int,
     emscripten_set_keydown_callback(kCanvas, nullptr, EM_FALSE, OnKey);
     emscripten_set_keyup_callback(kCanvas, nullptr, EM_FALSE, OnKey);
     emscripten_set_focusout_callback(kCanvas, nullptr, EM_FALSE, OnFocusOut);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
     ListenToTheMouse();
+    ListenToGamepads();
     ListenForPastes();
     const HWND hWnd = reinterpret_cast<HWND>(++state.lastHandle);
     state.canvas.handle = hWnd;
@@ -223,14 +242,13 @@ BOOL PeekMessageA(MSG* lpMsg, [[maybe_unused]] HWND hWnd, [[maybe_unused]] UINT 
         state.waited = false;
         return FALSE;
     }
-    *lpMsg = state.queue.front();
+    std::tie(*lpMsg, state.extraInfo) = state.queue.front();
     if (wRemoveMsg & PM_REMOVE) state.queue.pop_front();
     return TRUE;
 }
 
-// The browser's pads are not read: no message carries a signature.
 LPARAM GetMessageExtraInfo() {
-    return 0;
+    return state.extraInfo;
 }
 
 LRESULT DispatchMessageA(const MSG* lpMsg) {

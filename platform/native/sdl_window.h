@@ -2,6 +2,7 @@
 // the game's own code never sees SDL.
 #pragma once
 
+#include "platform/gamepad_seats.h"
 #include "platform/win32.h"
 
 #include <SDL.h>
@@ -44,18 +45,10 @@ bool IsPasteKey(const SDL_Keysym& key);
 // True for SDL's video drivers that show nothing (offscreen, dummy).
 bool IsInvisibleVideoDriver(const char* name);
 
-// A key of the keyboard that a gamepad pressed or let go of.
-struct KeyChange {
-    WPARAM vk;
-    bool down;
-};
-
 // Opens SDL's game controllers; pads that are plugged in, then or later,
 // arrive as events.
 void StartGamepads();
 
-// Turns a game controller event into the keys it presses and lets go of: the
-// d-pad and the left stick of the first pad are the arrow keys, of the second
-// W A S D; either pad's A and B are VK_GAMEPAD_A and VK_GAMEPAD_B. A pad
-// plugged in takes the first free seat; one pulled out lets go of its keys.
+// Turns a game controller event into the keys it presses and lets go of, by
+// the pads' rules (platform/gamepad_seats.h): its d-pad, left stick, A and B.
 void TranslateGamepadEvent(const SDL_Event& event, std::vector<KeyChange>* changes);

@@ -138,12 +138,8 @@ void TranslateGamepad(const SDL_Event& event) {
     std::vector<KeyChange> changes;
     TranslateGamepadEvent(event, &changes);
     if (state.windows.empty()) return;
-    for (const KeyChange& change : changes) {
-        if (change.down)
-            Post(state.windows.front().handle, WM_KEYDOWN, change.vk, 1, kPadKeySignature);
-        else
-            Post(state.windows.front().handle, WM_KEYUP, change.vk, 1 | 3u << 30, kPadKeySignature);
-    }
+    for (const KeyChange& change : changes)
+        Post(state.windows.front().handle, change.Message(), change.vk, change.Flags(), kPadKeySignature);
 }
 
 void TranslateMouse(const SDL_Event& event) {

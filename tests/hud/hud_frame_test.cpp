@@ -4,6 +4,7 @@
 // from the heap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -29,6 +30,19 @@ constexpr D3DCOLOR kBanner = 0xFFE640;
 
 bool Inside(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// The box of the region's pixels in the ink (alpha aside), right and bottom out.
+RECT InkBox(const Pixels& pixels, const RECT& region, D3DCOLOR ink) {
+    RECT box = {region.right, region.bottom, region.left, region.top};
+    for (int y = region.top; y < region.bottom; ++y) {
+        for (int x = region.left; x < region.right; ++x) {
+            if ((pixels.At(x, y) & 0xFFFFFF) != (ink & 0xFFFFFF)) continue;
+            box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                   std::max<LONG>(box.bottom, y + 1)};
+        }
+    }
+    return box;
 }
 
 class HudFrameTest : public testing::Test {
@@ -126,6 +140,33 @@ TEST_F(HudFrameTest, PlayersReadTheScoresAndTheBannersAndNothingElseChanges) {
                     ++outside;
         EXPECT_EQ(outside, 0) << "pixels changed away from the text";
         game->events.clear();
+    }
+}
+
+// The game's window is the HUD's design: its text stands at the very pixels
+// it always has, whatever the HUD does for other windows.
+TEST_F(HudFrameTest, AtTheDesignsWindowTheTextStandsWhereItAlwaysHas) {
+    game->players[0].score = 34;
+    game->players[1].score = 21;
+    g_bPaused = true;
+    const Pixels shown = Frame(true);
+    const struct {
+        const char* what;
+        RECT region;
+        D3DCOLOR ink;
+        RECT box;
+    } cases[] = {
+        {"player 1's score", kTopLeft, kStandardColors[0].color, {15, 14, 67, 44}},
+        {"player 2's score", kTopRight, kStandardColors[1].color, {734, 14, 784, 44}},
+        {"the banner and its key", kMiddle, kBanner, {210, 283, 589, 359}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RECT box = InkBox(shown, c.region, c.ink);
+        EXPECT_EQ(box.left, c.box.left);
+        EXPECT_EQ(box.top, c.box.top);
+        EXPECT_EQ(box.right, c.box.right);
+        EXPECT_EQ(box.bottom, c.box.bottom);
     }
 }
 

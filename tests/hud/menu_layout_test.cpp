@@ -10,17 +10,25 @@ LONG Middle(const RECT& r) {
     return (r.top + r.bottom) / 2;
 }
 
+// Laid out at the HUD's scale for the client area, as the HUD draws and points.
+MenuLayout LaidOut(const MenuView& view, LONG width, LONG height, UINT dpi) {
+    return LayOutMenu(view, width, height, HudScaleFor(width, height, dpi));
+}
+
 TEST(MenuLayout, APointerFindsTheItemDrawnUnderIt) {
     const struct {
         const char* name;
         int items, top, lines;
         bool large;
         LONG width, height;
+        UINT dpi;
     } cases[] = {
-        {"the main page", 7, 0, 0, false, 800, 600},
-        {"a list scrolled", 50, 20, 0, false, 800, 600},
-        {"under a code, over a message", 4, 0, 1, true, 800, 600},
-        {"a small window", 50, 0, 0, false, 400, 300},
+        {"the main page", 7, 0, 0, false, 800, 600, 96},
+        {"a list scrolled", 50, 20, 0, false, 800, 600, 96},
+        {"under a code, over a message", 4, 0, 1, true, 800, 600, 96},
+        {"a small window", 50, 0, 0, false, 400, 300, 96},
+        {"a phone, three pixels to a CSS pixel", 50, 0, 1, true, 1170, 876, 288},
+        {"a short wide window, its text lifted to readable", 7, 0, 0, false, 800, 200, 96},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -28,7 +36,7 @@ TEST(MenuLayout, APointerFindsTheItemDrawnUnderIt) {
                       .top = c.top,
                       .large = c.large ? "K7M2QX" : "",
                       .lines = std::vector<std::string>(c.lines, "line")};
-        const MenuLayout layout = LayOutMenu(view, c.width, c.height);
+        const MenuLayout layout = LaidOut(view, c.width, c.height, c.dpi);
         ASSERT_FALSE(layout.items.empty());
         EXPECT_EQ(static_cast<int>(layout.items.size()), std::min(c.items - c.top, layout.rows));
         const LONG lowest = layout.lines.empty() ? layout.help.top : layout.lines.front().top;
@@ -42,19 +50,36 @@ TEST(MenuLayout, APointerFindsTheItemDrawnUnderIt) {
     }
 }
 
+// The game's window is the design: its menu stands where it always has.
+TEST(MenuLayout, TheDesignsWindowLaysOutAsItAlwaysHas) {
+    const MenuView view{.items = std::vector<std::string>(7, "item")};
+    const MenuLayout layout = LaidOut(view, 800, 600, USER_DEFAULT_SCREEN_DPI);
+    EXPECT_EQ(layout.title.top, 36);
+    EXPECT_EQ(layout.title.bottom, 84);
+    ASSERT_EQ(layout.items.size(), 7u);
+    EXPECT_EQ(layout.items[0].top, 108);
+    EXPECT_EQ(layout.items[6].bottom, 108 + 7 * 48);
+    EXPECT_EQ(layout.help.top, 552);
+    EXPECT_EQ(layout.help.bottom, 588);
+    EXPECT_EQ(layout.rows, 9);
+}
+
 TEST(MenuLayout, APickersItemsTileItsRowsAndStayPutWhileItsTextGrows) {
     const struct {
         const char* name;
         int top;
         LONG width, height;
-    } cases[] = {{"the game's window", 0, 800, 600}, {"a small window, scrolled", 8, 400, 300}};
+        UINT dpi;
+    } cases[] = {{"the game's window", 0, 800, 600, 96},
+                 {"a small window, scrolled", 8, 400, 300, 96},
+                 {"a phone turned, three pixels to a CSS pixel", 0, 1560, 1170, 288}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         constexpr int kColumns = 8, kItems = 34;  // four rows of eight, then two
         MenuView view{.items = std::vector<std::string>(kItems, "K"), .top = c.top, .columns = kColumns};
-        const MenuLayout empty = LayOutMenu(view, c.width, c.height);
+        const MenuLayout empty = LaidOut(view, c.width, c.height, c.dpi);
         view.large = "K7";
-        const MenuLayout layout = LayOutMenu(view, c.width, c.height);
+        const MenuLayout layout = LaidOut(view, c.width, c.height, c.dpi);
         ASSERT_FALSE(layout.items.empty());
         EXPECT_GE(layout.items.front().top, layout.large.bottom);
         for (size_t k = 0; k < layout.items.size(); ++k) {

@@ -1,6 +1,7 @@
 #include "tests/hud/screen_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -230,6 +231,18 @@ std::vector<std::vector<Shape>> Lines(std::vector<Shape> pieces) {
     return lines;
 }
 
+// At the smaller sizes an l is a bar a pixel taller than an I, which its
+// soft edge can hide. In the game's words a capital I never follows a letter
+// nor comes before a small one: there it is an l.
+void TellLFromCapitalI(std::string& text, size_t lineStart) {
+    for (size_t i = lineStart; i < text.size(); ++i) {
+        if (text[i] != 'I') continue;
+        const bool afterLetter = i > lineStart && std::isalpha(static_cast<unsigned char>(text[i - 1]));
+        const bool beforeSmall = i + 1 < text.size() && std::islower(static_cast<unsigned char>(text[i + 1]));
+        if (afterLetter || beforeSmall) text[i] = 'l';
+    }
+}
+
 }  // namespace
 
 std::string ReadScreenText(const std::vector<D3DCOLOR>& pixels, int width, int height, const RECT& region,
@@ -253,6 +266,7 @@ std::string ReadScreenText(const std::vector<D3DCOLOR>& pixels, int width, int h
     std::string text;
     for (const std::vector<Shape>& line : Lines(Pieces(area))) {
         if (!text.empty()) text += '\n';
+        const size_t lineStart = text.size();
         const std::vector<Shape> letters = JoinStacked(line);
         // A small letter of the large font can pass for a capital of the
         // small one ("o" and "O"): each letter is read in the font most of the
@@ -271,6 +285,7 @@ std::string ReadScreenText(const std::vector<D3DCOLOR>& pixels, int width, int h
             text += letter ? letter->c : '?';
             end = shape.left + shape.width;
         }
+        TellLFromCapitalI(text, lineStart);
     }
     return text;
 }

@@ -302,8 +302,11 @@ TEST(MenuNotice, LongLinesAreCutAtBlanksToFitTheWindow) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WrappedLines(c.lines), c.shown);
-        for (const std::string& line : WrappedLines(c.lines))
-            if (line.find(' ') != std::string::npos) EXPECT_LE(line.size(), kLongestMenuLine) << line;
+        for (const std::string& line : WrappedLines(c.lines)) {
+            if (line.find(' ') != std::string::npos) {
+                EXPECT_LE(line.size(), kLongestMenuLine) << line;
+            }
+        }
     }
     MenuFixture f(true);
     f.menu.ShowNotice({.title = "Room K7M2QX is full", .lines = {cases[0].lines}});

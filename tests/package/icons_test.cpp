@@ -1,11 +1,13 @@
 // The menu icon: the tool redraws the installed files byte for byte, each size
-// is a PNG that any reader takes, and it shows the game's die.
+// is a PNG that any reader takes, and it shows the game's die. The page's
+// maskable icon keeps the die inside the circle a launcher's mask leaves.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -174,6 +176,42 @@ TEST(Icons, TheLargestShowsTheOneOnTopAndTheTwoAndTheThreeOnTheSides) {
     EXPECT_GT(left.g, left.b + 30);
     EXPECT_GT(right.b, right.r + 10);
     EXPECT_GT(right.b, right.g + 10);
+}
+
+// --flat names the files as a page's folder holds them; --maskable lays the
+// ground's colour over every pixel, and no pixel of the die lies outside the
+// middle circle of 4/5 of the icon's width that any launcher's mask keeps.
+TEST(Icons, TheMaskableOneFillsItsGroundAndKeepsTheDieInTheSafeCircle) {
+    const fs::path scratch = fs::temp_directory_path() / ("rolvo-maskable-" + std::to_string(getpid()));
+    const Rgba ground = {0x11, 0x18, 0x20, 255};
+    const std::string command = std::string(ROLVO_MAKE_ICONS) + " --flat icon --maskable '#111820' " +
+                                ROLVO_DICE_BITMAP + " " + scratch.string() + " 48 192";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (int size : {48, 192}) {
+        SCOPED_TRACE(size);
+        Png png;
+        Decode(ReadBytes(scratch / ("icon-" + std::to_string(size) + ".png")), &png);
+        if (HasFatalFailure()) break;
+        ASSERT_EQ(png.width, size);
+        int outsideDie = 0;
+        int insideDie = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const Rgba p = png.At(x, y);
+                ASSERT_EQ(p.a, 255) << x << "," << y;
+                const bool isGround = p.r == ground.r && p.g == ground.g && p.b == ground.b;
+                const double dx = x + 0.5 - size / 2.0;
+                const double dy = y + 0.5 - size / 2.0;
+                const bool outsideCircle = dx * dx + dy * dy > (0.4 * size) * (0.4 * size);
+                if (outsideCircle && !isGround) ++outsideDie;
+                if (!isGround) ++insideDie;
+            }
+        }
+        EXPECT_EQ(outsideDie, 0);
+        // The die still fills most of the circle: a hexagon of corners at 3/8.
+        EXPECT_NEAR(insideDie / double(size * size), 3 * std::sqrt(3.0) / 2 * 0.375 * 0.375, 0.03);
+    }
+    fs::remove_all(scratch);
 }
 
 }  // namespace

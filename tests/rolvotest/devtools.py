@@ -25,6 +25,11 @@ import websocket
 from rolvotest.x_session import PATIENCE, fail, wait_for
 
 _PR_SET_PDEATHSIG = 1
+# What the page loads from its folder: itself, its scripts, the program and the sounds.
+PAGE_FILES = ["index.html", "game_log.js", "command_line.js", "online_form.js", "keys_to_game.js", "invite.js",
+              "start_program.js",
+              "rolvo.js", "rolvo.wasm", "clunk.wav", "slide.wav", "zap.wav", "gameover.wav", "offline.js",
+              "rolvo.webmanifest", "icon-192.png"]
 FLAGS = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
          "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
          "--disable-quic", "--disable-default-apps"]
@@ -59,9 +64,10 @@ def serve(folder):
 
 class Browser:
     """One headless Chromium with one page, spoken to over the DevTools protocol; `flags` are added to
-    its command line."""
+    its command line. The window is a laptop's, where the page's canvas is at least the 800x600 the HUD
+    was drawn for: smaller, its text shrinks to sizes where the reader can take an l for an I."""
 
-    def __init__(self, width=1024, height=768, flags=()):
+    def __init__(self, width=1280, height=960, flags=()):
         binary = shutil.which("chromium")
         if not binary:
             fail("no chromium on the PATH")
@@ -173,11 +179,12 @@ class Browser:
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
-    def screenshot(self, clip):
-        """The page's picture in the rectangle (x, y, width, height) of CSS pixels, as an Image."""
+    def screenshot(self, clip, scale=1):
+        """The page's picture in the rectangle (x, y, width, height) of CSS pixels, as an Image of device
+        pixels times the scale."""
         x, y, width, height = clip
         result = self.call("Page.captureScreenshot", format="png",
-                           clip=dict(x=x, y=y, width=width, height=height, scale=1))
+                           clip=dict(x=x, y=y, width=width, height=height, scale=scale))
         return decode_png(base64.b64decode(result["data"]))
 
     def console_errors(self):

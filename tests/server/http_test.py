@@ -1,7 +1,8 @@
 """rolvo-server serves a folder's files over HTTP on the port of its
-WebSocket rooms, with the types the page needs, and nothing outside the
-folder however the path is written, nor through a link in it that points
-out; it listens on the address it is given and no other.
+WebSocket rooms, with the types the page needs (its manifest and icons too,
+which let a browser install it), and nothing outside the folder however the
+path is written, nor through a link in it that points out; it listens on the
+address it is given and no other.
 
 Usage: http_test.py SERVER
 """
@@ -46,7 +47,8 @@ def main(program):
         web = os.path.join(folder, "web")
         os.makedirs(os.path.join(web, "sub"))
         files = {"index.html": b"<!doctype html><title>Rolvo</title>", "rolvo.wasm": bytes(range(256)) * 40,
-                 "rolvo.js": b"var Module = {};", "clunk.wav": b"RIFF\0\0\0\0WAVE"}
+                 "rolvo.js": b"var Module = {};", "clunk.wav": b"RIFF\0\0\0\0WAVE",
+                 "rolvo.webmanifest": b'{"name": "Rolvo"}', "icon-192.png": b"\x89PNG\r\n\x1a\n"}
         for name, content in files.items():
             with open(os.path.join(web, name), "wb") as out:
                 out.write(content)
@@ -59,7 +61,8 @@ def main(program):
 
         with server_process.Server(program, "--web", web) as server:
             types = {"index.html": "text/html", "rolvo.wasm": "application/wasm", "rolvo.js": "text/javascript",
-                     "clunk.wav": "audio/wav"}
+                     "clunk.wav": "audio/wav", "rolvo.webmanifest": "application/manifest+json",
+                     "icon-192.png": "image/png"}
             for path, name in [("/", "index.html"), ("/alias.js", "rolvo.js")] + [("/" + name, name) for name in files]:
                 status, headers, body = get(server.port, path)
                 if (status, headers.get("content-type"), body) != (200, types[name], files[name]):

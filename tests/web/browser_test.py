@@ -33,7 +33,7 @@ import urllib.parse
 from Xlib import display as xdisplay
 
 from page_canvas import frame_picture, shot_of
-from rolvotest.devtools import KEYS, Browser, installed, serve
+from rolvotest.devtools import KEYS, PAGE_FILES, Browser, installed, serve
 from rolvotest.driven_clock import DrivenClock
 from rolvotest.game_plan import scripted_game, step_key, tints
 from rolvotest.hud_screen import corners
@@ -47,7 +47,6 @@ SKIPPED = 77
 MATCHING_SHARE = 0.97
 TOLERANCE = 12
 WEIGHT_LIMIT = 1 << 20
-PAGE_FILES = ["index.html", "rolvo.js", "rolvo.wasm", "clunk.wav", "slide.wav", "zap.wav", "gameover.wav"]
 # The page's clock in the test's hands, as driven_clock has the native one:
 # it stands still but for the ticks run() gives, one to each animation frame.
 # The game asked for its frame before the test's callback did, so its turn
@@ -64,6 +63,18 @@ DRIVEN_CLOCK = """(() => {
     next();
   })};
 })();"""
+# The canvas at the size the window asks for (800x600 CSS pixels, as the
+# native window's client area), not as large as the page would lay it out,
+# and the page's parts one under the other, longer than the browser's window,
+# so that a key that scrolled it would show.
+WINDOW_SIZED = """document.addEventListener("DOMContentLoaded", () => {
+  const style = document.createElement("style");
+  style.textContent = `html, body, #page { height: auto !important; overflow: visible !important; }
+    #page { display: block !important; }
+    #stage { container-type: normal !important; }
+    #canvas { width: calc(var(--window-width) * 1px) !important; height: calc(var(--window-height) * 1px) !important; }`;
+  document.head.appendChild(style);
+});"""
 NO_WEBGL2 = """(() => {
   const getContext = HTMLCanvasElement.prototype.getContext;
   HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
@@ -160,6 +171,7 @@ def page_weight(browser, folder, address):
 
 def play_in_page(browser, folder, address, plan, native_lines, native_shot, colours, out_dir, reader):
     browser.call("Page.addScriptToEvaluateOnNewDocument", source=DRIVEN_CLOCK)
+    browser.call("Page.addScriptToEvaluateOnNewDocument", source=WINDOW_SIZED)
     started = time.monotonic()
     browser.navigate(address + "?play&seed=%d" % plan["seed"])
     browser.wait_for("the canvas to be shown", lambda: browser.evaluate(
@@ -211,6 +223,7 @@ def play_in_page(browser, folder, address, plan, native_lines, native_shot, colo
         browser.key("keyUp", name)
     if browser.evaluate("scrollY") != 0:
         fail("the game's keys scrolled the page")
+    browser.evaluate("document.getElementById('log').open = true; document.getElementById('console').scrollIntoView()")
     for element, focused in (("#console", "body"), ("#canvas", "canvas")):
         browser.click(element)
         if browser.evaluate("document.activeElement.id || document.activeElement.localName") != focused:
@@ -303,7 +316,8 @@ def main(folder, program_path, data_dir, bitmap_path, out_dir, reader, plan_tool
         for run in (lambda browser: play_in_page(browser, folder, address, plan, native_lines, native_shot, colours,
                                                   out_dir, reader),
                     lambda browser: fail_in_page(browser, address, plan)):
-            with Browser() as browser:
+            # Short enough that the page, its canvas at the window's 800x600, is longer than it.
+            with Browser(width=1024, height=768) as browser:
                 run(browser)
                 browser.pump(0.5)
                 if browser.console_errors():
