@@ -12,7 +12,7 @@ void (*g_pfnOnlineStateFault)(int seat, RollbackSession& session);
 OnlineMatch::OnlineMatch(OnlineSettings settings)
     : settings_(std::move(settings)),
       news_(settings_.say),
-      request_(settings_.join, settings_.quick, settings_.drawCode),
+      request_(settings_.join, settings_.quick, settings_.drawCode, settings_.keptSeat),
       link_(settings_.server, news_),
       other_(news_),
       lines_(settings_.gameLog, settings_.say) {
@@ -119,6 +119,9 @@ void OnlineMatch::ForgetRoom() {
     session_.reset();
     log_ = {};
     sentEnd_ = 0;
+    ownRun_ = 0;
+    ownBack_ = 0;
+    otherFed_ = 0;
 }
 
 void OnlineMatch::ShowRequest() {
@@ -163,7 +166,10 @@ void OnlineMatch::Welcome(const WelcomeMessage& welcome) {
         desync_.emplace(*session_, seat(), news_);
         for (const TickedInput& in : session_->TakeLocalInputs())
             log_.Add(seat(), in.input);
+        ownRun_ = log_.Ticks(seat());
+        ownBack_ = welcome.loggedTicks[seat()];
         status_.ShowCode(welcome.code);
+        if (settings_.seated) settings_.seated(RejoinMessage{welcome.code, welcome.seat, welcome.token, welcome.seed});
         news_("Room %s: you are player %d", status_.code, seat() + 1);
         other_.Found(welcome.peer);
     } else {
@@ -192,20 +198,57 @@ void OnlineMatch::Refused(int reason) {
 }
 
 void OnlineMatch::PeerInputs(const InputsMessage& m) {
-    if (!session_ || m.seat == seat() || end_ == END_BAD_PEER) return;
-    std::vector<TickedInput> inputs;
-    inputs.reserve(m.inputs.size());
-    for (size_t i = 0; i < m.inputs.size(); ++i)
-        inputs.push_back({static_cast<int>(m.firstTick + i), m.inputs[i]});
+    if (!session_ || end_ == END_BAD_PEER) return;
+    if (m.seat == seat()) return OwnInputsBack(m);
     // Ticks this side holds may come again (the log after a WELCOME, the
     // other player's whole log in a rebuilt room); they must be the same,
     // and no gap comes.
-    if (log_.Add(m.seat, m.firstTick, m.inputs) != RUN_TAKEN || !session_->AddRemoteInputs(inputs)) {
+    if (log_.Add(m.seat, m.firstTick, m.inputs) != RUN_TAKEN) return BadPeer();
+    FeedOtherInputs();
+    timeSync_.PeerAt(static_cast<int>(m.senderTick), now_);
+}
+
+// The server's log of this seat, after a WELCOME: what this side holds
+// already comes again the same; past it are the inputs of a seat taken back
+// after this side started again, which are on the server and run before any new.
+void OnlineMatch::OwnInputsBack(const InputsMessage& m) {
+    if (log_.Add(m.seat, m.firstTick, m.inputs) != RUN_TAKEN) {
         end_ = END_BAD_PEER;
-        news_("The other player's program sent inputs out of turn; online play ends");
+        news_("The server's log of this seat is not what this side played; online play ends");
         return;
     }
-    timeSync_.PeerAt(static_cast<int>(m.senderTick), now_);
+    sentEnd_ = std::max<size_t>(sentEnd_, m.firstTick + m.inputs.size());
+}
+
+// The own inputs the session lacks run first, as far as the other's allow;
+// true once none is left, nor any to come from the server.
+bool OnlineMatch::RunOwnLoggedInputs() {
+    while (ownRun_ < log_.Ticks(seat()) && session_->AdvanceTick(log_.At(seat(), ownRun_))) {
+        session_->TakeLocalInputs();
+        ++ownRun_;
+        FeedOtherInputs();
+    }
+    return ownRun_ == log_.Ticks(seat()) && ownRun_ >= ownBack_;
+}
+
+// The other seat's inputs go from the log to the session no further ahead of
+// its present than its ring of inputs keeps them: a seat taken back has a
+// whole match of them to run.
+void OnlineMatch::FeedOtherInputs() {
+    constexpr size_t kFedAheadTicks = 192;
+    const size_t end = std::min(log_.Ticks(otherSeat()), session_->CurrentTick() + kFedAheadTicks);
+    if (otherFed_ >= end || end_ == END_BAD_PEER) return;
+    std::vector<TickedInput> inputs;
+    inputs.reserve(end - otherFed_);
+    for (size_t tick = otherFed_; tick < end; ++tick)
+        inputs.push_back({static_cast<int>(tick), log_.At(otherSeat(), tick)});
+    otherFed_ = end;
+    if (!session_->AddRemoteInputs(inputs)) BadPeer();
+}
+
+void OnlineMatch::BadPeer() {
+    end_ = END_BAD_PEER;
+    news_("The other player's program sent inputs out of turn; online play ends");
 }
 
 void OnlineMatch::SetPeer(int state, int secondsToReturn) {
@@ -215,6 +258,8 @@ void OnlineMatch::SetPeer(int state, int secondsToReturn) {
 
 void OnlineMatch::RunTicks(unsigned elapsedMs, int due, int command) {
     if (!session_) return;
+    if (!computer_) FeedOtherInputs();
+    if (!RunOwnLoggedInputs()) return;
     const bool online = end_ == END_NONE && link_.up() && other_.state() == PEER_PRESENT;
     bool held = !computer_ && (!online || session_->MustHold());
     for (; due > 0 && !held; --due) {
@@ -236,6 +281,7 @@ void OnlineMatch::RunTicks(unsigned elapsedMs, int due, int command) {
         }
         session_->AdvanceTick(local);
         session_->TakeLocalInputs();
+        ++ownRun_;
         holdMs_ = 0;
     }
     // The rematch has begun, or the game that seemed over was not.
@@ -267,6 +313,7 @@ void OnlineMatch::FeedComputer() {
         if (t >= static_cast<int>(log_.Ticks(otherSeat()))) log_.Add(otherSeat(), t < tick ? TickInput{} : thought);
         inputs.push_back({t, log_.At(otherSeat(), t)});
     }
+    otherFed_ = std::max(otherFed_, static_cast<size_t>(tick) + 1);
     session_->AddRemoteInputs(inputs);
 }
 
@@ -286,8 +333,12 @@ void OnlineMatch::SendChecks() {
     if (!desync_) return;
     const std::vector<HashMessage> hashes = desync_->TakeHashes();
     if (!link_.up() || computer_) return;
-    for (const HashMessage& hash : hashes)
-        link_.Send(hash);
+    // A seat taken back confirms a whole match's ticks in a few turns: the
+    // newest of their hashes are enough to compare, and stay within the
+    // server's rate of messages.
+    constexpr size_t kHashesPerTurn = 4;
+    for (size_t i = hashes.size() > kHashesPerTurn ? hashes.size() - kHashesPerTurn : 0; i < hashes.size(); ++i)
+        link_.Send(hashes[i]);
     if (std::optional<SnapshotMessage> repair = desync_->RepairToSend(static_cast<int>(log_.Ticks(seat()))))
         link_.Send(*repair);
 }

@@ -31,6 +31,11 @@
 // - once the other player has left (or the room is lost), SeatComputer hands
 //   their seat to the computer, and play goes on here alone.
 //
+// A side that started again (a page reloaded) may take back the seat it
+// held (`keptSeat`, as `seated` was told it) with REJOIN: its game starts
+// from tick 0 and runs its own inputs, as the server logged them, with the
+// other's, as fast as they come, before it takes any new command.
+//
 // A spectator is a side of its own: online/spectator.h.
 #pragma once
 
@@ -68,6 +73,12 @@ struct OnlineSettings {
     int computerLevel = 2;                 // of the computer that may take the other seat
     GameLog* gameLog = nullptr;            // the confirmed ticks' lines; null: standard output
     std::function<void(const char*)> say;  // the match's news, a line a call, no newline; null: standard output
+    // A seat of room `join` this side held before it started again; taken
+    // back first, and when the server has it no more, the room is joined.
+    std::optional<RejoinMessage> keptSeat;
+    // Told the seat, as REJOIN would take it back, once the server gives it;
+    // its token is a secret. Null: kept nowhere.
+    std::function<void(const RejoinMessage&)> seated;
 };
 
 // For tests only: when set, called after every turn's ticks with the side's
@@ -133,6 +144,10 @@ private:
     void Welcome(const WelcomeMessage& welcome);
     void Refused(int reason);
     void PeerInputs(const InputsMessage& inputs);
+    void OwnInputsBack(const InputsMessage& inputs);
+    bool RunOwnLoggedInputs();
+    void FeedOtherInputs();
+    void BadPeer();
     void SetPeer(int state, int secondsToReturn);
     void SetSpectators(int count);
     void RunTicks(unsigned elapsedMs, int due, int command);
@@ -164,6 +179,9 @@ private:
     bool rematchChosen_ = false;
     MatchLog log_;        // both seats' inputs: every one this side gave, the other's as far as known
     size_t sentEnd_ = 0;  // this seat's inputs below this tick are on the server
+    size_t ownRun_ = 0;     // this seat's inputs below this tick are in the session
+    size_t ownBack_ = 0;    // the server's log of this seat, for a seat taken back, runs to this tick
+    size_t otherFed_ = 0;   // the other seat's inputs below this tick are in the session
     std::optional<ComputerPlayer> computer_;
     SoundCues cues_;
     GameSnapshot frame_;

@@ -18,13 +18,16 @@ RoomCode DrawRoomCode() {
     return MakeRoomCode(entropy());
 }
 
-RoomRequest::RoomRequest(RoomCode join, bool quick, std::function<RoomCode()> draw)
+RoomRequest::RoomRequest(RoomCode join, bool quick, std::function<RoomCode()> draw,
+                         std::optional<RejoinMessage> kept)
     : draw_(draw ? std::move(draw) : DrawRoomCode),
       quick_(quick),
       ask_(FirstAsk(join, quick)),
-      code_(ask_ == ASK_JOIN ? join : draw_()) {}
+      code_(ask_ == ASK_JOIN ? join : draw_()),
+      kept_(ask_ == ASK_JOIN && kept && kept->code == join ? kept : std::nullopt) {}
 
 Message RoomRequest::Hello() const {
+    if (kept_) return *kept_;
     switch (ask_) {
         case ASK_HOST:
             return HostMessage{code_};
@@ -43,6 +46,10 @@ bool RoomRequest::Matched(const RoomCode& partner) {
 }
 
 bool RoomRequest::Refused(int reason) {
+    if (kept_) {
+        kept_.reset();
+        return reason == ERR_UNKNOWN_ROOM;
+    }
     if (reason == ERR_CODE_TAKEN && ask_ != ASK_JOIN) {
         code_ = draw_();
         return true;

@@ -1,7 +1,9 @@
 # The browser backend: emscripten's HTML5 API for the window (the page's
 # canvas), keys, the mouse, fingers, gamepads, clock, message boxes and
-# pastes, WebGL 2 for the device, emscripten's OpenAL over Web Audio for the sound, the browser's WebSocket for online play,
-# localStorage for the settings.
+# pastes, WebGL 2 for the device, emscripten's OpenAL over Web Audio for the
+# sound, the browser's WebSocket for online play, localStorage for the
+# settings, sessionStorage for the seat a tab held, and events on the canvas
+# for the page's news of online play.
 target_include_directories(platform PRIVATE html5)
 target_sources(platform PRIVATE
   html5/win32_time.cpp
@@ -17,7 +19,10 @@ target_sources(platform PRIVATE
   html5/sound_output.cpp
   html5/websocket.cpp
   html5/settings_store.cpp
+  html5/web_storage.cpp
   html5/own_window.cpp
+  html5/page_channel.cpp
+  html5/tab_store.cpp
 )
 # What a program built on the layer needs from emscripten. Asyncify lets the
 # game's own loop hand the page back to the browser once a frame, with room to

@@ -1,7 +1,7 @@
 # The desktop backend: SDL2 for the window, keys, the mouse, fingers, gamepads, clock, message
 # boxes and the clipboard, OpenGL 3.3 core through libepoxy for the device, OpenAL Soft for the
 # sound, libwebsockets for online play, a file of the XDG base directories
-# for the settings.
+# for the settings; no page to tell of online play, no tab to keep a seat for.
 target_include_directories(platform PRIVATE native)
 target_sources(platform PRIVATE
   native/win32_time.cpp
@@ -17,6 +17,8 @@ target_sources(platform PRIVATE
   native/websocket.cpp
   native/settings_store.cpp
   native/own_window.cpp
+  native/page_channel.cpp
+  native/tab_store.cpp
 )
 target_link_libraries(platform PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::OPENAL PkgConfig::WEBSOCKETS)
 

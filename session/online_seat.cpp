@@ -2,12 +2,16 @@
 
 #include "game/constants.h"
 #include "rollback/timeline.h"
+#include "session/kept_seat.h"
 #include "session/session_keys.h"
 
 OnlineSeat::OnlineSeat(OnlineSettings settings, std::array<bool, 2> computerSeats, std::string replayPath)
     : computerSeats_(computerSeats),
       computerLevel_(settings.computerLevel),
-      match_(std::move(settings)),
+      match_([&] {
+          settings.seated = KeepSeat;
+          return std::move(settings);
+      }()),
       frame_(0, kBoardSize, Timeline::kPlayers),
       replay_(std::move(replayPath)) {}
 
@@ -16,6 +20,7 @@ void OnlineSeat::TakeTurn() {
     match_.Turn(timer_.Elapsed(), command);
     replay_.Keep(match_);
     if (match_.started()) match_.Present(frame_);
+    page_.Update(match_.status());
 }
 
 void OnlineSeat::OnKey(WPARAM vk) {
@@ -26,6 +31,7 @@ void OnlineSeat::OnKey(WPARAM vk) {
 
 void OnlineSeat::End() {
     match_.Leave();
+    ForgetKeptSeat();
     replay_.Save(match_);
 }
 

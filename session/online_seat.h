@@ -4,6 +4,8 @@
 // `computerSeats` names the local player); P and F2 act for both sides at
 // the same tick, and F3 plays on against the computer once the other player
 // has left. A menu calls the same, and a rematch once the game is over.
+// The seat the server gives is kept in the tab (session/kept_seat.h) until
+// the room is left, and the page is told of it (session/online_page_news.h).
 #pragma once
 
 #include <array>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "online/match.h"
+#include "session/online_page_news.h"
 #include "session/play_mode.h"
 #include "session/replay_keeper.h"
 #include "session/turn_timer.h"
@@ -18,6 +21,7 @@
 class OnlineSeat final : public PlayMode {
 public:
     // The replay goes to `replayPath` (empty: ReplayKeeper's default).
+    // `settings.seated` is the seat's keeping in the tab.
     OnlineSeat(OnlineSettings settings, std::array<bool, 2> computerSeats, std::string replayPath);
 
     void TakeTurn() override;
@@ -45,4 +49,5 @@ private:
     Game frame_;  // the game as drawn: a board of its own until the match has begun
     std::optional<ComputerPlayer> localComputer_;
     ReplayKeeper replay_;
+    SeatPageNews page_;
 };

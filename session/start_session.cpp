@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "protocol/room_code.h"
+#include "session/kept_seat.h"
 #include "session/in_game_menu.h"
 #include "session/mode_switches.h"
 #include "session/seat_settings.h"
@@ -14,9 +15,13 @@ RoomCode Code(const std::string& text) {
     return code;
 }
 
+// A room joined by its code may be one this tab held a seat in before the
+// page was reloaded: that seat is taken back.
 OnlineSettings Seat() {
-    return SeatSettings(OnlineServer(), g_options.join.empty() ? kNoRoomCode : Code(g_options.join),
-                        g_options.quick, g_options.level);
+    const RoomCode join = g_options.join.empty() ? kNoRoomCode : Code(g_options.join);
+    OnlineSettings settings = SeatSettings(OnlineServer(), join, g_options.quick, g_options.level);
+    if (join != kNoRoomCode && !g_options.quick) settings.keptSeat = LoadKeptSeat(join);
+    return settings;
 }
 
 }  // namespace

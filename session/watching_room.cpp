@@ -13,6 +13,7 @@ void WatchingRoom::TakeTurn() {
     if (match_.status().end == END_ROOM_ENDED) replay_.Save(match_);
     replay_.Keep(match_);
     if (match_.started()) match_.Present(frame_);
+    page_.Update(match_.status());
 }
 
 void WatchingRoom::End() {

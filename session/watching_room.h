@@ -6,6 +6,7 @@
 #include <string>
 
 #include "online/spectator.h"
+#include "session/online_page_news.h"
 #include "session/play_mode.h"
 #include "session/replay_keeper.h"
 #include "session/turn_timer.h"
@@ -29,4 +30,5 @@ private:
     TurnTimer timer_;
     Game frame_;  // the game as drawn: a board of its own until the match has begun
     ReplayKeeper replay_;
+    WatchingPageNews page_;
 };

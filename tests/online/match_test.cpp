@@ -352,6 +352,97 @@ TEST(OnlineMatch, WhenTheServerDiesAnotherWithTheSameKeyRebuildsTheRoomAndTheGam
     ExpectTheSameGame(host, guest);
 }
 
+// A page reloaded: the side that held a seat is gone with no LEAVE, and
+// started again with the seat it kept it takes that seat back, runs its own
+// moves from the server's log, and plays on in the same game. Either seat.
+TEST(OnlineMatch, ASideStartedAgainTakesItsKeptSeatBackAndPlaysOnInTheSameGame) {
+    for (const int reloaded : {0, 1}) {
+        SCOPED_TRACE(reloaded == 0 ? "the host" : "the guest");
+        TestServer server;
+        TcpRelay relay(server.port());
+        std::optional<RejoinMessage> kept;
+        auto keep = [&](OnlineSettings& settings) {
+            settings.seated = [&](const RejoinMessage& seat) { kept = seat; };
+        };
+        // The side to reload goes through the relay, to be cut from the server as a closed tab is.
+        std::optional<Side> host(std::in_place, reloaded == 0 ? relay.port() : server.port(), 1,
+                                 [&](OnlineSettings& settings) {
+                                     if (reloaded == 0) keep(settings);
+                                 });
+        ASSERT_TRUE(TurnUntil({&*host}, [&] { return host->match.started(); }));
+        const RoomCode code = CodeOf(*host);
+        std::optional<Side> guest(std::in_place, reloaded == 1 ? relay.port() : server.port(), 2,
+                                  [&](OnlineSettings& settings) {
+                                      settings.join = code;
+                                      if (reloaded == 1) keep(settings);
+                                  });
+        ASSERT_TRUE(TurnUntil({&*host, &*guest}, [&] { return BothConfirmed(*host, *guest, 400); }));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->code, code);
+        EXPECT_EQ(kept->seat, reloaded);
+
+        std::optional<Side>& gone = reloaded == 0 ? host : guest;
+        Side& stayed = reloaded == 0 ? *guest : *host;
+        relay.Cut();
+        gone.reset();
+        ASSERT_TRUE(server.WaitForLine("player " + std::to_string(reloaded + 1) + " left (connection lost)"));
+        const int before = stayed.match.ConfirmedTicks();
+        gone.emplace(server.port(), 3, [&](OnlineSettings& settings) {
+            settings.join = code;
+            settings.keptSeat = kept;
+        });
+        ASSERT_TRUE(TurnUntil({&gone.value(), &stayed},
+                              [&] { return gone->match.started() || gone->match.status().end != END_NONE; }));
+        ASSERT_TRUE(gone->match.started()) << "refused: " << gone->match.status().refusal;
+        ASSERT_TRUE(TurnUntil({&gone.value(), &stayed}, [&] { return BothConfirmed(*gone, stayed, before + 300); }));
+        EXPECT_TRUE(server.WaitForLine("player " + std::to_string(reloaded + 1) + " back"));
+        EXPECT_TRUE(gone->Said("Room " + std::string(CodeText(code)) + ": you are player " +
+                               std::to_string(reloaded + 1)));
+        EXPECT_EQ(CodeOf(*gone), code);
+        EXPECT_FALSE(gone->Said("Desync") || stayed.Said("Desync"));
+        ExpectTheSameGame(*gone, stayed);
+    }
+}
+
+// A kept seat the server has no more (a wrong token, a room that ended)
+// falls back to joining the room: a seat there if it has one free, else
+// the refusal of a plain join.
+TEST(OnlineMatch, AKeptSeatTheServerHasNoMoreJoinsTheRoomInstead) {
+    TestServer server;
+    Side waiting(server.port(), kNoRoomCode, 1);
+    ASSERT_TRUE(TurnUntil({&waiting}, [&] { return WaitingForOtherPlayer(waiting.match.status()); }));
+    Side ended(server.port(), kNoRoomCode, 2);
+    ASSERT_TRUE(TurnUntil({&ended}, [&] { return ended.match.started(); }));
+    const RoomCode endedCode = CodeOf(ended);
+    ended.match.Leave();
+
+    const struct {
+        const char* name;
+        RoomCode code;
+        RejoinMessage kept;
+        bool seated;  // else refused as the room is unknown
+    } cases[] = {
+        {"a wrong token in a room with a seat free", CodeOf(waiting), {CodeOf(waiting), 1, 0x5EC2E7, 0}, true},
+        {"a room that ended", endedCode, {endedCode, 0, 0x5EC2E7, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Side back(server.port(), 4, [&](OnlineSettings& settings) {
+            settings.join = c.code;
+            settings.keptSeat = c.kept;
+        });
+        ASSERT_TRUE(TurnUntil({&back, &waiting},
+                              [&] { return back.match.started() || back.match.status().end != END_NONE; }));
+        EXPECT_EQ(back.match.started(), c.seated);
+        if (c.seated) {
+            EXPECT_TRUE(back.Said("you are player 2"));
+            ASSERT_TRUE(TurnUntil({&back, &waiting}, [&] { return waiting.Said("The other player joined"); }));
+        } else {
+            EXPECT_EQ(back.match.status().refusal, ERR_UNKNOWN_ROOM);
+        }
+    }
+}
+
 TEST(OnlineMatch, TheOtherPlayerLeavingHandsTheirSeatToTheComputerOnF3) {
     TestServer server;
     Room room(server.port());

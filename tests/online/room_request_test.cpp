@@ -77,6 +77,40 @@ TEST(RoomRequest, TheFirstMessageNamesTheCodeOfThePath) {
     EXPECT_EQ(quick.Hello(), Message(JoinMessage{kPartner}));
 }
 
+// A seat kept from before the program started again is taken back with
+// REJOIN, only in the room it was kept of; once the server has it no more,
+// the room is joined.
+TEST(RoomRequest, AKeptSeatOfTheRoomIsTakenBackFirstThenTheRoomJoined) {
+    const RejoinMessage kept{kPartner, 0, 0x1234, 99};
+    const struct {
+        const char* name;
+        RoomCode join;
+        bool quick;
+        int reason;     // the server's answer to the first message
+        bool anew;      // which sends the player to a new connection
+        Message first;  // the first message
+        Message then;   // and the next connection's
+    } cases[] = {
+        {"the seat is back", kPartner, false, ERR_NONE, false, kept, kept},
+        {"a seat no more joins the room", kPartner, false, ERR_UNKNOWN_ROOM, true, kept, JoinMessage{kPartner}},
+        {"too many guesses end it", kPartner, false, ERR_TOO_MANY_GUESSES, false, kept, JoinMessage{kPartner}},
+        {"another room's seat is let be", kSecond, false, ERR_UNKNOWN_ROOM, false, JoinMessage{kSecond},
+         JoinMessage{kSecond}},
+        {"a host has no seat to take back", kNoRoomCode, false, ERR_NONE, false, HostMessage{kFirst},
+         HostMessage{kFirst}},
+        {"nor has a quick match", kPartner, true, ERR_NONE, false, QuickMessage{kFirst}, QuickMessage{kFirst}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoomRequest request(c.join, c.quick, [] { return kFirst; }, kept);
+        EXPECT_EQ(request.Hello(), c.first);
+        if (c.reason != ERR_NONE) {
+            EXPECT_EQ(request.Refused(c.reason), c.anew);
+        }
+        EXPECT_EQ(request.Hello(), c.then);
+    }
+}
+
 TEST(RoomRequest, DrawnCodesAreOfTheAlphabetAndDiffer) {
     const RoomCode first = DrawRoomCode();
     EXPECT_TRUE(IsRoomCode(first));

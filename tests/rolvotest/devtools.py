@@ -26,7 +26,8 @@ from rolvotest.x_session import PATIENCE, fail, wait_for
 
 _PR_SET_PDEATHSIG = 1
 # What the page loads from its folder: itself, its scripts, the program and the sounds.
-PAGE_FILES = ["index.html", "game_log.js", "command_line.js", "online_form.js", "keys_to_game.js", "start_program.js",
+PAGE_FILES = ["index.html", "game_log.js", "command_line.js", "online_form.js", "keys_to_game.js", "invite.js",
+              "start_program.js",
               "rolvo.js", "rolvo.wasm", "clunk.wav", "slide.wav", "zap.wav", "gameover.wav", "offline.js",
               "rolvo.webmanifest", "icon-192.png"]
 FLAGS = ["--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
