@@ -54,6 +54,10 @@ class Screen:
         self.touch("touchStart", {0: (x, y)})
         self.touch("touchEnd", {})
 
+    def tap_element(self, selector):
+        x, y, width, height = self.element_rect(selector)
+        self.tap(x + width / 2, y + height / 2)
+
     def swipe(self, start, end, steps=4, finger=0, lift=True, others=None):
         """A finger drawn from start to end in steps; held there when not lifted.
         `others` are fingers already down that stay where they are."""

@@ -9,7 +9,9 @@ says "You are red" again, and play goes on, paused and resumed at the same
 ticks on both. Last, the host leaves the match, and its address, link and
 keys line are put back.
 
-The menus are steered through choose(), by clicks on the canvas.
+Both pages are played by touch alone: the menus by taps on their items,
+Copy by a tap, the pause and the menu by the HUD's buttons, and the guest
+walks by a swipe.
 
 Usage: invite_page_test.py WEB_DATA_DIR SERVER READ_SCREEN_TEXT
 Exits with 77 (skipped) only where Chromium is not installed.
@@ -26,18 +28,33 @@ from rolvotest.devtools import Browser, installed
 from rolvotest.hud_screen import BANNER, ITEM
 from rolvotest.online_players import PATIENCE, Server, both_at_same_tick, check_same_log, fail, run_test
 from rolvotest.phone import Screen
+from touch_controls import MENU, PAUSE, tap_button, tap_line
 
 SKIPPED = 77
 CODE = r"[2-9A-HJ-NP-Z]{6}"
 
 
-def choose(canvas, item):
-    """The menu's item chosen, once the menu shows it: in the items' ink, or
+class PhonePage(Page):
+    """A page on a phone, played by touch: its P is the HUD's pause button,
+    its Escape the HUD's menu button."""
+    BUTTONS = {"p": PAUSE, "Escape": MENU}
+
+    def __init__(self, browser, address, name):
+        self.screen = Screen(browser)
+        super().__init__(browser, address)
+        self.name = name
+
+    def tap(self, key):
+        tap_button(self.screen, self.BUTTONS[key])
+
+
+def choose(page, canvas, item):
+    """The menu's item tapped, once the menu shows it: in the items' ink, or
     in the banner's as the item already marked."""
     marked = "> %s <" % item
     ink = canvas.wait_lines("the menu to offer %r" % item, ITEM, lambda lines: ITEM if item in lines else (
         BANNER if marked in canvas.lines(BANNER) else None))
-    canvas.click(item if ink == ITEM else marked, ink)
+    tap_line(page.screen, canvas, item if ink == ITEM else marked, ink)
 
 
 def keys_line(page):
@@ -66,13 +83,6 @@ def invite_shown(browser):
         PATIENCE)
 
 
-def phone_page(browser, address, name):
-    Screen(browser)
-    page = Page(browser, address)
-    page.name = name
-    return page
-
-
 def pause_and_resume(host, guest, first):
     second = guest if first is host else host
     paused = both_at_same_tick((host, guest), "Game paused", first, "p")
@@ -87,10 +97,10 @@ def main(folder, server_program, reader):
     started = time.monotonic()
     with Server(server_program, "--web", folder) as server, Browser() as first, Browser() as second:
         origin = "http://127.0.0.1:%d" % server.port
-        host = phone_page(first, origin + "/", "the host's page")
+        host = PhonePage(first, origin + "/", "the host's page")
         canvas = Canvas(first, reader)
-        choose(canvas, "Online")
-        choose(canvas, "Host a game")
+        choose(host, canvas, "Online")
+        choose(host, canvas, "Host a game")
         code = host.wait_line(r"^Room (%s): you are player 1$" % CODE)[1].group(1)
 
         link, search, share_hidden, shares = invite_shown(first)
@@ -102,17 +112,18 @@ def main(folder, server_program, reader):
         print("room %s: the address and the invite link are %s; Share %s" % (
             code, link, "hidden" if share_hidden else "shown"))
 
-        first.click("#invite-copy")
+        host.screen.tap_element("#invite-copy")
         first.wait_for("Copy to say it copied", lambda: first.evaluate(
             "document.getElementById('invite-copy').textContent") == "Copied", PATIENCE)
-        # The player goes back to the game, whose keys the button had taken.
-        first.evaluate("document.getElementById('canvas').focus()")
 
-        guest = phone_page(second, link, "the guest's page")
+        guest = PhonePage(second, link, "the guest's page")
         guest.wait_line(r"^Room %s: you are player 2$" % code)
         host.wait_line(r"^The other player joined$")
         expect_keys_line(host, "red")
         expect_keys_line(guest, "blue")
+        # The guest's first move, which also brings the HUD's buttons up.
+        x, y, width, height = guest.screen.element_rect("#canvas")
+        guest.screen.swipe((x + width / 2, y + height / 2), (x + width / 2 + 60, y + height / 2))
         paused, resumed = pause_and_resume(host, guest, guest)
         print("paused at tick %d by the guest, resumed at %d by the host, on both phones" % (paused, resumed))
 
@@ -139,7 +150,7 @@ def main(folder, server_program, reader):
 
         # Leaving the room puts the address back, and takes the link and the keys line away.
         host.tap("Escape")
-        choose(canvas, "Leave the match")
+        choose(host, canvas, "Leave the match")
         guest.wait_line(r"^The other player left$")
         first.wait_for("the address and the keys line to be put back", lambda: first.evaluate(
             "location.search === '' && document.getElementById('invite').hidden"

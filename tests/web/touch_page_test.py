@@ -25,6 +25,7 @@ from rolvotest.hud_screen import BANNER, ITEM
 from rolvotest.phone import PHONE, TABLET, Screen
 from rolvotest.play_screen import START_EYE, Camera, world
 from rolvotest.x_session import PATIENCE, fail, run_test, wait_for
+from touch_controls import MENU, NEW, PAUSE, pad_arrow, tap_back, tap_button, tap_line
 
 SKIPPED = 77
 OUT = "touch_page_test.png"
@@ -41,10 +42,6 @@ SWIPE_CSS = 60
 # The game's time a walk is given, in frames of 16 ms: one move (300 ms) and
 # a little, well before the first die of a new board rises.
 WALK_TICKS = [16] * 22
-# The HUD's buttons as hud/touch_buttons.cpp lays them out, in CSS pixels:
-# three at the top centre (Pause, New, Menu), the pad's arrows in the bottom
-# right corner for the one player on this screen.
-BUTTON_WIDTH, BUTTON_HEIGHT, ARROW, GAP = 64, 48, 48, 8
 # The cells beside a cell, by the board's directions (UP is towards y 0).
 STEPS = {"up": (0, -1), "down": (0, 1), "left": (-1, 0), "right": (1, 0)}
 
@@ -114,24 +111,6 @@ class Board:
                         what, player + 1, cell, "stayed as it was" if moved else "changed", OUT))
 
 
-def tap_line(screen, canvas, text, ink):
-    screen.tap(*canvas.place_of(text, ink))
-
-
-def tap_button(screen, index):
-    left, top, width, _ = screen.element_rect("#canvas")
-    x = left + width / 2 + (index - 1) * (BUTTON_WIDTH + GAP)
-    screen.tap(x, top + GAP + BUTTON_HEIGHT / 2)
-
-
-def pad_arrow(screen, direction):
-    """The middle of the pad's arrow, in CSS pixels."""
-    left, top, width, height = screen.element_rect("#canvas")
-    column, row = {"up": (1, 0), "down": (1, 2), "left": (0, 1), "right": (2, 1)}[direction]
-    return (left + width - GAP - 3 * ARROW + (column + 0.5) * ARROW,
-            top + height - GAP - 3 * ARROW + (row + 0.5) * ARROW)
-
-
 def titled(found, title):
     """Whether a banner line reads the page's title: the Back button can share its row."""
     return any(line == title or line.endswith(" " + title) for line in found)
@@ -154,24 +133,23 @@ def phone_game(browser, address, reader, players):
     board.expect_walks([(0, "right", "down")], "(a) a swipe")
     screen.touch("touchEnd", {})
 
-    tap_button(screen, 0)
+    tap_button(screen, PAUSE)
     wait_line(browser, "Game paused", "(c) the pause button pausing")
-    tap_button(screen, 0)
+    tap_button(screen, PAUSE)
     wait_line(browser, "Game resumed", "(c) the pause button resuming")
-    tap_button(screen, 2)
+    tap_button(screen, MENU)
     canvas.wait_lines("the menu by its button", BANNER, lambda found: titled(found, "Rolvo"))
     tap_line(screen, canvas, "Settings", ITEM)
     canvas.wait_lines("the settings", BANNER, lambda found: titled(found, "Settings"))
     # The reader may run the f's of "off" together.
     tap_line(screen, canvas, lambda line: line.startswith("On-screen pad: o"), ITEM)
     canvas.wait_lines("the pad switched on", BANNER, lambda found: "> On-screen pad: on <" in found)
-    left, top, _, _ = screen.element_rect("#canvas")
     for page in ("Rolvo", None):
-        screen.tap(left + GAP + BUTTON_WIDTH / 2, top + GAP + BUTTON_HEIGHT / 2)
+        tap_back(screen)
         if page:
             canvas.wait_lines("back to the main menu", BANNER, lambda found: titled(found, page))
     canvas.wait_lines("the game again", BANNER, lambda found: not titled(found, "Rolvo"))
-    tap_button(screen, 1)
+    tap_button(screen, NEW)
     wait_line(browser, "New game", "(c) a new game by its button")
     board = Board(screen, players)
     screen.touch("touchStart", {0: pad_arrow(screen, "down")})
