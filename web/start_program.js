@@ -28,12 +28,15 @@ var Module = {
   onAbort: what => writeLine("The program stopped: " + what, "err"),
 };
 
-// The program is most of the page's weight: it comes once the page itself
-// has loaded, so that a slow network shows the words on how to play first.
+// The program is most of the page's weight: it comes once the page has
+// loaded and painted its words, so that a slow network shows how to play
+// first, and nothing it brings holds that first picture back.
 function startProgram() {
-  const program = document.createElement("script");
-  program.src = "rolvo.js";
-  document.body.appendChild(program);
+  requestAnimationFrame(() => setTimeout(() => {
+    const program = document.createElement("script");
+    program.src = "rolvo.js";
+    document.body.appendChild(program);
+  }));
 }
 if (document.readyState === "complete") startProgram();
 else addEventListener("load", startProgram, {once: true});

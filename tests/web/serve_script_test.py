@@ -80,7 +80,7 @@ def main(script, data, server):
         served.wait_line("Native programs: rolvo --menu --server 127.0.0.1:%d" % port)
         served.wait_line("listening on port %d" % port)
         page = urllib.request.urlopen("http://127.0.0.1:%d/" % port, timeout=LIMIT).read().decode()
-        if '<script src="invite.js">' not in page:
+        if '<script src="invite.js"' not in page:
             raise AssertionError("the page served has no invite script")
         client = Client(Address(port))
         client.send(wire.quick())
