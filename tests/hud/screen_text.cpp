@@ -171,10 +171,18 @@ std::vector<Shape> Pieces(const Shape& region) {
             }
         }
         if (static_cast<int>(cells.size()) < kSmallestPiece) continue;
-        Shape piece{region.left, region.top, region.width, region.height,
-                    std::vector<bool>(region.ink.size(), false), {}};
+        // Drawn in the box of its cells alone: a region is large, its pieces small.
+        int left = region.width, top = region.height, right = 0, bottom = 0;
+        for (int cell : cells) {
+            left = std::min(left, cell % region.width);
+            right = std::max(right, cell % region.width + 1);
+            top = std::min(top, cell / region.width);
+            bottom = std::max(bottom, cell / region.width + 1);
+        }
+        Shape piece{region.left + left, region.top + top, right - left, bottom - top,
+                    std::vector<bool>(static_cast<size_t>(right - left) * (bottom - top), false), {}};
         for (int cell : cells)
-            piece.ink[cell] = true;
+            piece.ink[(cell / region.width - top) * piece.width + cell % region.width - left] = true;
         pieces.push_back(Trimmed(piece));
     }
     return pieces;

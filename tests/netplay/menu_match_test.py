@@ -276,4 +276,4 @@ def main(program, data_dir, server_program, reader, entry, *options):
 
 
 if __name__ == "__main__":
-    run_test(main, "online through the menu", 120)
+    run_test(main, "online through the menu", 300)

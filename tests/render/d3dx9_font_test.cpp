@@ -247,7 +247,7 @@ TEST_F(FontTest, ClipsToTheRectangleUnlessToldNotTo) {
 }
 
 TEST_F(FontTest, PicksTheBakedFontTheFontMapperWould) {
-    // The executable holds DejaVu Sans Bold with cells from 15 to 113 pixels,
+    // The executable holds DejaVu Sans Bold with cells from 15 to 64 pixels,
     // 36 and 48 among them (ems of 31 and 41): the largest not above the
     // height asked for, else the smallest.
     const struct {
@@ -257,7 +257,7 @@ TEST_F(FontTest, PicksTheBakedFontTheFontMapperWould) {
         int cell;
     } cases[] = {
         {"DejaVu Sans", 36, FW_BOLD, 36},   {"DejaVu Sans", 48, FW_BOLD, 48},
-        {"DejaVu Sans", 47, FW_BOLD, 36},   {"DejaVu Sans", 200, FW_BOLD, 113},
+        {"DejaVu Sans", 47, FW_BOLD, 36},   {"DejaVu Sans", 200, FW_BOLD, 64},
         {"DejaVu Sans", 12, FW_BOLD, 15},   {"DejaVu Sans", 0, FW_DONTCARE, 15},
         {"DejaVu Sans", -41, FW_BOLD, 48},  {"DejaVu Sans", -40, FW_BOLD, 36},
         {"dejavu sans", 48, FW_NORMAL, 48}, {"No Such Face", 48, FW_BOLD, 48},

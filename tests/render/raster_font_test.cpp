@@ -101,7 +101,7 @@ double Likeness(const Ink& a, const Ink& b) {
 TEST(RasterFonts, TheExecutableHoldsDejaVuSansBoldAtTheHudsSizes) {
     const std::vector<Embedded> fonts = EmbeddedFonts();
     // The HUD's 36 and 48 and the ladder its scale picks from (resources/CMakeLists.txt).
-    const int heights[] = {36, 48, 15, 20, 28, 64, 85, 113};
+    const int heights[] = {36, 48, 15, 20, 28, 64};
     ASSERT_EQ(fonts.size(), std::size(heights));
     for (size_t i = 0; i < fonts.size(); ++i) {
         const RasterFontHeader& h = fonts[i].header;
