@@ -25,7 +25,7 @@ import tempfile
 from page_canvas import Canvas
 from rolvotest.devtools import Browser, installed, serve
 from rolvotest.hud_screen import BANNER, ITEM
-from rolvotest.x_session import PATIENCE, fail, run_test
+from rolvotest.x_session import PATIENCE, fail, poll, run_test
 
 SKIPPED = 77
 NO_NETWORK = "No network: online play needs one"
@@ -87,7 +87,10 @@ def play_offline(browser, address, reader):
     browser.load(lambda: navigated.update(browser.call("Page.navigate", url=address + "?menu")))
     if "errorText" in navigated:
         fail("offline, ?menu brought no page: %s" % navigated["errorText"])
-    browser.wait_for("the no-network line", lambda: browser.evaluate(NO_NETWORK_SHOWN) == NO_NETWORK, PATIENCE)
+    if not poll(lambda: browser.pump() or browser.evaluate(NO_NETWORK_SHOWN) == NO_NETWORK, PATIENCE):
+        fail("offline, the page shows no no-network line: %r" % browser.evaluate(
+            "[location.href, navigator.onLine, document.readyState, !!navigator.serviceWorker.controller,"
+            " (line => line && [line.hidden, line.textContent])(document.getElementById('no-network'))]"))
     canvas = Canvas(browser, reader)
     canvas.wait_lines("the main menu offline", ITEM, lambda lines: "Online" in lines)
     # Online, then Host a game.
