@@ -44,6 +44,15 @@ def console_lines(browser):
     return browser.evaluate("Array.from(document.querySelectorAll('#console .out'), line => line.textContent)")
 
 
+def network(browser, offline):
+    """The network gone or back: for the page's requests, and for what
+    navigator.onLine says, which the emulation of the requests alone leaves to
+    the machine on some."""
+    conditions = dict(offline=offline, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+    browser.call("Network.emulateNetworkConditions", **conditions)
+    browser.call("Network.overrideNetworkState", **conditions)
+
+
 def install(browser, address):
     """The page online: its worker active and in control, nothing against installing it."""
     browser.navigate(address)
@@ -107,8 +116,7 @@ def play_offline(browser, address, reader):
     browser.wait_for("the game's frames to change", lambda: canvas.shot().differing_fraction(first) > 0, PATIENCE)
     browser.wait_for("the game's log to go on", lambda: len(console_lines(browser)) > logged, PATIENCE)
     print("offline against the computer: %r" % console_lines(browser)[logged:][:3])
-    browser.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
-                 uploadThroughput=-1)
+    network(browser, offline=False)
     browser.wait_for("the no-network line to go", lambda: not browser.evaluate(NO_NETWORK_SHOWN), PATIENCE)
 
 
@@ -128,8 +136,7 @@ def main(folder, reader):
             # What the page finds now is in the worker's cache alone: not in
             # the browser's, nor behind the network.
             browser.call("Network.clearBrowserCache")
-            browser.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
-                         uploadThroughput=-1)
+            network(browser, offline=True)
             server.shutdown()
             server.server_close()
             play_offline(browser, address, reader)
