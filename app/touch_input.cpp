@@ -42,7 +42,8 @@ void OnPointerMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             NoteTouchUsed();
             RECT client{};
             GetClientRect(hWnd, &client);
-            touch.Down(id, at, timeGetTime(), CurrentTouchArea(client.right, GetDpiForWindow(hWnd)),
+            touch.Down(id, at, static_cast<DWORD>(GetMessageTime()),
+                       CurrentTouchArea(client.right, GetDpiForWindow(hWnd)),
                        TouchTargetAt(TouchButtonsNow(), at).arrow);
             break;
         }
@@ -50,7 +51,7 @@ void OnPointerMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             touch.Move(id, at, BoardDirectionsOnScreenNow(), TouchTargetAt(TouchButtonsNow(), at).arrow);
             break;
         default: {
-            const std::optional<POINT> tap = touch.Up(id, timeGetTime());
+            const std::optional<POINT> tap = touch.Up(id, static_cast<DWORD>(GetMessageTime()));
             if (tap && !IS_POINTER_CANCELED_WPARAM(wParam)) Tap(*tap);
             break;
         }

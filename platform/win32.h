@@ -7,8 +7,8 @@
 //   game makes it (SetWindowLongPtrA with GWL_STYLE, SetWindowPos with HWND_TOP,
 //   SWP_FRAMECHANGED and SWP_SHOWWINDOW, GetSystemMetrics for SM_CXSCREEN and
 //   SM_CYSCREEN), GetDpiForWindow, the message queue (PeekMessageA, TranslateMessage,
-//   DispatchMessageA, DefWindowProcA, PostQuitMessage) with key, size and close
-//   messages, the mouse's moves, left button and wheel (WM_MOUSEMOVE,
+//   DispatchMessageA, DefWindowProcA, PostQuitMessage, GetMessageTime) with
+//   key, size and close messages, the mouse's moves, left button and wheel (WM_MOUSEMOVE,
 //   WM_LBUTTONDOWN/UP, WM_MOUSEWHEEL, with MAKELPARAM, GET_X_LPARAM and the
 //   like), fingers and pens on the screen as pointer messages (WM_POINTERDOWN,
 //   WM_POINTERUPDATE, WM_POINTERUP, with GET_POINTERID_WPARAM,
@@ -344,6 +344,9 @@ BOOL PeekMessageA(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
 // a pad's keys, which carry the pad layer's signature.
 LPARAM GetMessageExtraInfo();
 inline constexpr LPARAM kPadKeySignature = 0x524F5041;
+// When the message PeekMessageA last retrieved was posted, in timeGetTime's
+// milliseconds: a slow turn does not stretch how long a finger was down.
+LONG GetMessageTime();
 BOOL TranslateMessage(const MSG* lpMsg);
 LRESULT DispatchMessageA(const MSG* lpMsg);
 LRESULT DefWindowProcA(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -17,6 +17,10 @@ bool IsCanvasWindow(HWND hWnd);
 // GetMessageExtraInfo gives for it; nothing while the canvas is no window.
 void PostToCanvas(UINT message, WPARAM wParam, LPARAM lParam, LPARAM extraInfo = 0);
 
+// The same for input the page timed itself: `time` is when the input came, in
+// timeGetTime's milliseconds, which a busy page dispatches later.
+void PostInputToCanvas(UINT message, WPARAM wParam, LPARAM lParam, DWORD time);
+
 // From now on the canvas's mouse events come as mouse messages.
 void ListenToTheMouse();
 

@@ -1,5 +1,7 @@
 #include <emscripten.h>
 
+#include <cstdint>
+
 #include "platform/html5/canvas_window.h"
 #include "platform/html5/sound_output.h"
 
@@ -14,8 +16,11 @@ WPARAM PointerParam(int id, DWORD flags) {
 
 }  // namespace
 
-// The page's listener calls this for each pointer event of a finger or a pen.
-extern "C" EMSCRIPTEN_KEEPALIVE void OnPagePointer(int kind, int id, int x, int y, int primary) {
+// The page's listener calls this for each pointer event of a finger or a pen,
+// with the time the event came (its timeStamp), so that a tap a busy page
+// hands over late is still as short as the finger made it.
+extern "C" EMSCRIPTEN_KEEPALIVE void OnPagePointer(int kind, int id, int x, int y, int primary, double time) {
+    const DWORD when = static_cast<DWORD>(static_cast<uint64_t>(time));
     DWORD flags = POINTER_MESSAGE_FLAG_INRANGE;
     if (primary) flags |= POINTER_MESSAGE_FLAG_PRIMARY;
     const LPARAM at = MAKELPARAM(x, y);
@@ -23,17 +28,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void OnPagePointer(int kind, int id, int x, int 
         case kPointerDown:
             ResumeSoundOutput();
             flags |= POINTER_MESSAGE_FLAG_NEW | POINTER_MESSAGE_FLAG_INCONTACT | POINTER_MESSAGE_FLAG_FIRSTBUTTON;
-            PostToCanvas(WM_POINTERDOWN, PointerParam(id, flags), at);
+            PostInputToCanvas(WM_POINTERDOWN, PointerParam(id, flags), at, when);
             break;
         case kPointerMove:
             flags |= POINTER_MESSAGE_FLAG_INCONTACT | POINTER_MESSAGE_FLAG_FIRSTBUTTON;
-            PostToCanvas(WM_POINTERUPDATE, PointerParam(id, flags), at);
+            PostInputToCanvas(WM_POINTERUPDATE, PointerParam(id, flags), at, when);
             break;
         case kPointerCancel:
-            PostToCanvas(WM_POINTERUP, PointerParam(id, flags | POINTER_MESSAGE_FLAG_CANCELED), at);
+            PostInputToCanvas(WM_POINTERUP, PointerParam(id, flags | POINTER_MESSAGE_FLAG_CANCELED), at, when);
             break;
         default:
-            PostToCanvas(WM_POINTERUP, PointerParam(id, flags), at);
+            PostInputToCanvas(WM_POINTERUP, PointerParam(id, flags), at, when);
             break;
     }
 }
@@ -68,7 +73,7 @@ EM_JS(void, ListenToPagePointers, (const char* selector), {
         const box = canvas.getBoundingClientRect();
         const x = box.width > 0 ? (event.clientX - box.left) * canvas.width / box.width : 0;
         const y = box.height > 0 ? (event.clientY - box.top) * canvas.height / box.height : 0;
-        _OnPagePointer(kind, event.pointerId | 0, clamp(x), clamp(y), event.isPrimary ? 1 : 0);
+        _OnPagePointer(kind, event.pointerId | 0, clamp(x), clamp(y), event.isPrimary ? 1 : 0, event.timeStamp);
     };
     for (const type of Object.keys(kinds)) canvas.addEventListener(type, post, {passive: false});
 });

@@ -66,15 +66,17 @@ struct WindowSystem {
     Window canvas;
     // Posted and translated messages, oldest first, each with its extra information.
     std::deque<std::pair<MSG, LPARAM>> queue;
-    LPARAM extraInfo = 0;  // of the message last retrieved
+    LPARAM extraInfo = 0;   // of the message last retrieved
+    DWORD messageTime = 0;  // when the message last retrieved was posted
     uintptr_t lastHandle = kDesktopHandle;
     bool waited = false;  // gave the browser a frame since the last idle turn
 };
 
 WindowSystem state;
 
-void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LPARAM extraInfo = 0) {
-    state.queue.push_back({{hWnd, message, wParam, lParam, timeGetTime(), {}}, extraInfo});
+void Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LPARAM extraInfo = 0,
+          DWORD time = timeGetTime()) {
+    state.queue.push_back({{hWnd, message, wParam, lParam, time, {}}, extraInfo});
 }
 
 LPARAM SizeParam() {
@@ -156,6 +158,10 @@ bool KnownWindow(HWND hWnd) {
 
 void PostToCanvas(UINT message, WPARAM wParam, LPARAM lParam, LPARAM extraInfo) {
     if (state.canvas.handle) Post(state.canvas.handle, message, wParam, lParam, extraInfo);
+}
+
+void PostInputToCanvas(UINT message, WPARAM wParam, LPARAM lParam, DWORD time) {
+    if (state.canvas.handle) Post(state.canvas.handle, message, wParam, lParam, 0, time);
 }
 
 bool IsCanvasWindow(HWND hWnd) {
@@ -244,12 +250,17 @@ BOOL PeekMessageA(MSG* lpMsg, [[maybe_unused]] HWND hWnd, [[maybe_unused]] UINT 
         return FALSE;
     }
     std::tie(*lpMsg, state.extraInfo) = state.queue.front();
+    state.messageTime = lpMsg->time;
     if (wRemoveMsg & PM_REMOVE) state.queue.pop_front();
     return TRUE;
 }
 
 LPARAM GetMessageExtraInfo() {
     return state.extraInfo;
+}
+
+LONG GetMessageTime() {
+    return static_cast<LONG>(state.messageTime);
 }
 
 LRESULT DispatchMessageA(const MSG* lpMsg) {

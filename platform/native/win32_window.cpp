@@ -33,6 +33,7 @@ struct WindowSystem {
     // Posted and translated messages, oldest first, each with its extra information.
     std::deque<std::pair<MSG, LPARAM>> queue;
     LPARAM extraInfo = 0;  // of the message last retrieved
+    DWORD messageTime = 0;  // when the message last retrieved was posted
     uintptr_t lastHandle = kDesktopHandle;
     bool closesAtProcessEnd = false;
 };
@@ -364,12 +365,17 @@ BOOL PeekMessageA(MSG* lpMsg, [[maybe_unused]] HWND hWnd, [[maybe_unused]] UINT 
         Translate(event);
     if (state.queue.empty()) return FALSE;
     std::tie(*lpMsg, state.extraInfo) = state.queue.front();
+    state.messageTime = lpMsg->time;
     if (wRemoveMsg & PM_REMOVE) state.queue.pop_front();
     return TRUE;
 }
 
 LPARAM GetMessageExtraInfo() {
     return state.extraInfo;
+}
+
+LONG GetMessageTime() {
+    return static_cast<LONG>(state.messageTime);
 }
 
 LRESULT DispatchMessageA(const MSG* lpMsg) {
