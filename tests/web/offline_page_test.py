@@ -96,6 +96,9 @@ def play_offline(browser, address, reader):
     browser.load(lambda: navigated.update(browser.call("Page.navigate", url=address + "?menu")))
     if "errorText" in navigated:
         fail("offline, ?menu brought no page: %s" % navigated["errorText"])
+    # Said again to the page now there: a navigation can bring a new renderer, which some
+    # machines' Chromium tells the network's state afresh.
+    network(browser, offline=True)
     if not poll(lambda: browser.pump() or browser.evaluate(NO_NETWORK_SHOWN) == NO_NETWORK, PATIENCE):
         fail("offline, the page shows no no-network line: %r" % browser.evaluate(
             "[location.href, navigator.onLine, document.readyState, !!navigator.serviceWorker.controller,"
