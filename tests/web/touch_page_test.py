@@ -161,6 +161,14 @@ def tablet_game(browser, address, players):
     screen = Screen(browser, TABLET)
     browser.navigate(address + "?play&seed=%d" % SEED)
     wait_for("the canvas's first frame", lambda: frame_picture(browser).width > 1, PATIENCE)
+    # A first tap, between the pads, brings the HUD's buttons up, and the
+    # picture to compare with is taken once they and the tablet's layout are drawn.
+    screen.tap(*screen.canvas_point(0.5, 0.9))
+    wait_for("the tablet's layout", lambda: browser.evaluate(
+        "(c => Math.abs(c.width - c.getBoundingClientRect().width * devicePixelRatio) <= 1)"
+        "(document.getElementById('canvas'))") and frame_picture(browser).width == browser.evaluate(
+        "document.getElementById('canvas').width"), PATIENCE)
+    frame_picture(browser)
     board = Board(screen, players)
     one_start, one_end = board.towards(0, "right", (0.25, 0.6))
     two_start, two_end = board.towards(1, "up", (0.75, 0.6))
