@@ -19,7 +19,7 @@ import sys
 import time
 
 from rolvotest.devtools import PAGE_FILES, Browser, serve
-from rolvotest.x_session import close_and_finish, fail, find_window, session
+from rolvotest.x_session import close_and_finish, find_window, session
 
 WEIGHT_LIMIT = 1 << 20
 SECONDS = 10
@@ -60,8 +60,7 @@ def page_run(address):
         start = browser.evaluate("[performance.now(), rolvoFrames.frames, rolvoFrames.busy.length]")
         time.sleep(SECONDS)
         end = browser.evaluate("[performance.now(), rolvoFrames.frames, rolvoFrames.busy.slice(%d)]" % start[2])
-        if browser.console_errors():
-            fail("the browser's console has errors: %r" % browser.console_errors())
+        browser.expect_clean_console()
     return first, (end[1] - start[1]) / ((end[0] - start[0]) / 1000), statistics.median(end[2])
 
 

@@ -202,6 +202,11 @@ class Browser:
                 found.append("log: %s" % params["entry"]["text"])
         return found
 
+    def expect_clean_console(self):
+        """Fails the test where the page reported errors (console_errors)."""
+        if self.console_errors():
+            fail("the browser's console has errors: %r" % self.console_errors())
+
     def dialogs(self):
         return [e["params"] for e in self.events if e.get("method") == "Page.javascriptDialogOpening"]
 

@@ -301,8 +301,7 @@ def main(folder, program_path, data_dir, bitmap_path, out_dir, reader, plan_tool
             with Browser(width=1024, height=768) as browser:
                 run(browser)
                 browser.pump(0.5)
-                if browser.console_errors():
-                    fail("the browser's console has errors: %r" % browser.console_errors())
+                browser.expect_clean_console()
                 if browser.dialogs():
                     fail("the page opened dialogs of the browser: %r" % browser.dialogs())
     finally:

@@ -173,8 +173,7 @@ def main(folder, plan_tool, reader):
             menu_by_pad(browser, address, reader)
             game_by_pads(browser, address, plan)
             browser.pump(0.5)
-            if browser.console_errors():
-                fail("the browser's console has errors: %r" % browser.console_errors())
+            browser.expect_clean_console()
     finally:
         server.shutdown()
 

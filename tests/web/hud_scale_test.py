@@ -93,8 +93,7 @@ def main(folder, reader, plan_tool):
             canvas.click("Settings", ITEM)
             canvas.wait_lines("the Settings page, clicked where it is drawn", BANNER,
                               lambda lines: lines[:1] == ["Settings"])
-            if browser.console_errors():
-                fail("the browser's console has errors: %r" % browser.console_errors())
+            browser.expect_clean_console()
     finally:
         server.shutdown()
 

@@ -158,8 +158,7 @@ def main(folder, server_program, reader):
         print("left: the address is %s again" % first.evaluate("location.href"))
         for browser in (first, second):
             browser.pump(0.5)
-            if browser.console_errors():
-                fail("a browser's console has errors: %r" % browser.console_errors())
+            browser.expect_clean_console()
     print("invite page: %.1f s" % (time.monotonic() - started))
 
 

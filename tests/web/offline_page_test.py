@@ -67,8 +67,7 @@ def install(browser, address):
         fail("Chromium would not install the page: %r" % errors)
     if browser.evaluate(NO_NETWORK_SHOWN):
         fail("the page says there is no network while there is one")
-    if browser.console_errors():
-        fail("the browser's console has errors: %r" % browser.console_errors())
+    browser.expect_clean_console()
     print("the worker controls the page, which Chromium would install")
 
 

@@ -293,8 +293,7 @@ def main(folder, rolvo, data_dir, server_program, reader, way_name):
             arguments = {page_joins: (replay,), page_hosts: (reader,)}.get(way, ())
             way(stack, browser, "127.0.0.1:%d" % server.port, rolvo, data_dir, rng, *arguments)
         browser.pump(0.5)
-        if browser.console_errors():
-            fail("the browser's console has errors: %r" % browser.console_errors())
+        browser.expect_clean_console()
     print("%s: %.1f s" % (way_name.replace("_", " "), time.monotonic() - started))
 
 

@@ -227,8 +227,7 @@ def main(folder, reader, out_dir):
             screen.rotate()
             keys_given_back(browser, screen.tap)
             turned_mid_game(browser, screen, address)
-            if browser.console_errors():
-                fail("the browser's console has errors: %r" % browser.console_errors())
+            browser.expect_clean_console()
     finally:
         server.shutdown()
 

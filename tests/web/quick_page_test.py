@@ -45,8 +45,7 @@ def main(folder, rolvo, data_dir, server_program):
         program.close()
         page.wait_line(r"^The other player left$")
         browser.pump(0.5)
-        if browser.console_errors():
-            fail("the browser's console has errors: %r" % browser.console_errors())
+        browser.expect_clean_console()
     print("%.1f s in all" % (time.monotonic() - started))
 
 

@@ -40,8 +40,7 @@ def main(folder):
             browser.key("keyUp", "F3")
             browser.wait_for("player 2 handed to the computer", lambda: "Player 2: computer, level 3" in lines(
                 browser, "out"), PATIENCE)
-            if browser.console_errors():
-                fail("the browser's console has errors: %r" % browser.console_errors())
+            browser.expect_clean_console()
     finally:
         server.shutdown()
 

@@ -191,8 +191,7 @@ def main(folder, reader, plan_tool):
             browser.call("Page.addScriptToEvaluateOnNewDocument", source=DRIVEN_CLOCK)
             phone_game(browser, address, reader, players)
             tablet_game(browser, address, players)
-            if browser.console_errors():
-                fail("the browser's console has errors: %r" % browser.console_errors())
+            browser.expect_clean_console()
     finally:
         server.shutdown()
 
